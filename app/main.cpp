@@ -1,0 +1,38 @@
+#include "runtime/desktop_shell.h"
+#include "runtime/message_boxes.h"
+#include "runtime/program_directory.h"
+#include "runtime/qt_alert_sound.h"
+#include "runtime/qt_message_boxes.h"
+#include "runtime/qt_tray_icon.h"
+#include "runtime/termination.h"
+#include "window/app_icon.h"
+#include "window/form1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VizozedIdOrizar"));
+    QApplication::setApplicationDisplayName(runtime::applicationTitle);
+    QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
+    QApplication::setWindowIcon(window::applicationIcon());
+    // The program ends only through its window's close or "Koniec": a message
+    // box closed while the window is in the tray must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    runtime::DesktopShell shell;
+    runtime::QtMessageBoxes messageBoxes;
+    runtime::QtAlertSound sound;
+    runtime::QtTrayIcon trayIcon(window::applicationIcon(), runtime::applicationTitle);
+    window::Form1 form({shell, messageBoxes, sound, trayIcon, runtime::programDirectory()});
+    messageBoxes.setOwner(&form);
+
+    // The session's end and termination requests close the window like the
+    // user does, so the target is saved and no tray icon is left behind.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.close(); });
+    runtime::routeTerminationRequests([&form] { form.close(); });
+
+    form.showCentred();
+    return QApplication::exec();
+}

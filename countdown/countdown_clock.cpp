@@ -1,0 +1,69 @@
+#include "countdown/countdown_clock.h"
+
+#include "runtime/number_text.h"
+
+#include <utility>
+
+namespace countdown {
+
+using runtime::lenientParse;
+using runtime::numberToText;
+using runtime::strictParse;
+
+CountdownClock::CountdownClock(Hooks hooks)
+    : m_hooks(std::move(hooks))
+{
+}
+
+void CountdownClock::restart()
+{
+    m_values.elapsedMinutes = numberToText(0);
+    m_values.tickCount = numberToText(0);
+    m_values.running = true;
+    m_hooks.changed();
+}
+
+void CountdownClock::stop()
+{
+    m_values.running = false;
+    m_values.tickCount = numberToText(0);
+    m_values.elapsedMinutes = stoppedText;
+    m_hooks.changed();
+}
+
+void CountdownClock::tick()
+{
+    advanceTickCount();
+    completeMinuteIfDue();
+    m_hooks.changed();
+    if (targetReached())
+        m_hooks.expired();
+}
+
+void CountdownClock::advanceTickCount()
+{
+    // The tick count only ever holds whole numbers written here.
+    m_values.tickCount = numberToText(strictParse(m_values.tickCount).value_or(0) + 1);
+    QString twoDigits = m_values.tickCount;
+    if (twoDigits.size() == 1)
+        twoDigits.prepend(u'0');
+    m_values.secondsDisplay = u':' + twoDigits;
+}
+
+void CountdownClock::completeMinuteIfDue()
+{
+    // The display is left at ":60" on the tick that completes a minute.
+    if (strictParse(m_values.tickCount).value_or(0) < 60)
+        return;
+    m_values.tickCount = numberToText(0);
+    m_values.elapsedMinutes = numberToText(lenientParse(m_values.elapsedMinutes) + 1);
+}
+
+bool CountdownClock::targetReached() const
+{
+    const double target = lenientParse(m_hooks.readTarget());
+    const auto elapsed = strictParse(m_values.elapsedMinutes);
+    return elapsed && *elapsed == target;
+}
+
+} // namespace countdown

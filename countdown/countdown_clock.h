@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace countdown {
+
+inline const QString stoppedText = QStringLiteral("Zatrzymane");
+
+// What the window shows of the count. Kept as text, because each tick reads
+// its values back the same way the user sees them.
+struct CountdownValues {
+    QString tickCount = QStringLiteral("0");
+    QString elapsedMinutes = stoppedText;
+    QString secondsDisplay = QStringLiteral(":00");
+    bool running = false;
+};
+
+// Counts seconds and whole minutes from a restart, one tick a second, and
+// calls out when the elapsed minutes equal the target. The target is read
+// afresh on every tick, so typing into it takes effect at the next tick.
+class CountdownClock {
+public:
+    struct Hooks {
+        std::function<QString()> readTarget;
+        // After every change of the values, so the window shows them before
+        // anything waits for the user.
+        std::function<void()> changed;
+        std::function<void()> expired;
+    };
+
+    explicit CountdownClock(Hooks hooks);
+
+    const CountdownValues &values() const { return m_values; }
+    bool isRunning() const { return m_values.running; }
+
+    void restart();
+    void tick();
+    // Back to the stopped state; the seconds display keeps its last text.
+    void stop();
+
+private:
+    void advanceTickCount();
+    void completeMinuteIfDue();
+    bool targetReached() const;
+
+    CountdownValues m_values;
+    Hooks m_hooks;
+};
+
+} // namespace countdown

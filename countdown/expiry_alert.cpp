@@ -1,0 +1,39 @@
+#include "countdown/expiry_alert.h"
+
+namespace countdown {
+
+QString alertPrompt(const QString &targetText)
+{
+    return QStringLiteral("Minęło ") + targetText
+        + QStringLiteral(" minut, możesz odświeżyć stronę w Trelk") + QStringLiteral("\r\n")
+        + QStringLiteral("Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa"
+                         " a potem kliknij w przycisk Ukryj")
+        + QStringLiteral("\r\n\r\n") + QStringLiteral("Czy włączyć stronę Trelk'a?");
+}
+
+ExpiryAlert::ExpiryAlert(CountdownClock &clock, AlertWindow &window, runtime::AlertSound &sound,
+                         runtime::MessageBoxes &messageBoxes,
+                         const files::ProgramFiles &programFiles, links::AddressOpener &opener)
+    : m_clock(clock)
+    , m_window(window)
+    , m_sound(sound)
+    , m_messageBoxes(messageBoxes)
+    , m_programFiles(programFiles)
+    , m_opener(opener)
+{
+}
+
+void ExpiryAlert::run()
+{
+    m_window.UsuńZTraja();
+    // Stopped before the question waits, so no tick runs while it is open.
+    m_clock.stop();
+    m_sound.play(m_programFiles.pathOf(alertSoundFile));
+    m_window.showWindow();
+    const QString prompt = alertPrompt(m_window.targetText());
+    if (m_messageBoxes.show(prompt, runtime::StyleYesNoInformation) != runtime::AnswerYes)
+        return;
+    m_opener.OpenAddress(m_programFiles.ReadID(files::alertAddressFile));
+}
+
+} // namespace countdown

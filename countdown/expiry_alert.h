@@ -1,0 +1,46 @@
+#pragma once
+
+#include "countdown/countdown_clock.h"
+#include "files/program_files.h"
+#include "links/address_opener.h"
+#include "runtime/alert_sound.h"
+#include "runtime/message_boxes.h"
+
+#include <QString>
+
+namespace countdown {
+
+inline const QString alertSoundFile = QStringLiteral("wycie.wav");
+
+// The question asked when the target is reached; the target text as typed.
+QString alertPrompt(const QString &targetText);
+
+// What the alert needs of the window it brings back.
+class AlertWindow {
+public:
+    virtual ~AlertWindow() = default;
+    virtual void UsuńZTraja() = 0;
+    virtual void showWindow() = 0;
+    virtual QString targetText() const = 0;
+};
+
+// Runs when the count reaches the target: out of the tray, count stopped,
+// sound, window back, and the question whether to open the service's page.
+class ExpiryAlert {
+public:
+    ExpiryAlert(CountdownClock &clock, AlertWindow &window, runtime::AlertSound &sound,
+                runtime::MessageBoxes &messageBoxes, const files::ProgramFiles &programFiles,
+                links::AddressOpener &opener);
+
+    void run();
+
+private:
+    CountdownClock &m_clock;
+    AlertWindow &m_window;
+    runtime::AlertSound &m_sound;
+    runtime::MessageBoxes &m_messageBoxes;
+    const files::ProgramFiles &m_programFiles;
+    links::AddressOpener &m_opener;
+};
+
+} // namespace countdown

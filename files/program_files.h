@@ -1,0 +1,42 @@
+#pragma once
+
+#include "runtime/text_file.h"
+
+#include <QString>
+
+namespace files {
+
+inline const QString targetMinutesFile = QStringLiteral("licz.txt");
+inline const QString secondSiteIdFile = QStringLiteral("pol.txt");
+inline const QString signUpIdFile = QStringLiteral("pol2.txt");
+inline const QString alertAddressFile = QStringLiteral("go.txt");
+
+// What a one-line file gives when it is missing or holds no bytes.
+inline const QString missingValue = QStringLiteral("admin");
+
+// The one-line text files in the program directory: the saved target minutes,
+// the two referral ids and the address the alert opens.
+class ProgramFiles {
+public:
+    explicit ProgramFiles(QString directory);
+
+    const QString &directory() const { return m_directory; }
+    QString pathOf(const QString &fileName) const;
+
+    // The first line of the file, as it stands, or "admin". Read afresh on
+    // every call, so an edited file counts at its next use.
+    QString ReadID(const QString &fileName) const;
+
+    // The target minutes as the text box shows them at start: the saved
+    // whole number, or 20 when nothing usable is saved.
+    QString loadTargetMinutes() const;
+
+    // Stores the number the target text makes. On failure the previous file
+    // stays as it was and the result says why.
+    runtime::WriteResult saveTargetMinutes(const QString &targetText) const;
+
+private:
+    QString m_directory;
+};
+
+} // namespace files

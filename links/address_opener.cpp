@@ -1,0 +1,17 @@
+#include "links/address_opener.h"
+
+namespace links {
+
+AddressOpener::AddressOpener(runtime::Shell &shell, runtime::MessageBoxes &messageBoxes)
+    : m_shell(shell)
+    , m_messageBoxes(messageBoxes)
+{
+}
+
+void AddressOpener::OpenAddress(const QString &address)
+{
+    if (!m_shell.open(address))
+        m_messageBoxes.show(openFailedMessage, runtime::StyleOk);
+}
+
+} // namespace links

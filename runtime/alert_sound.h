@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace runtime {
+
+// Plays a sound file without waiting for it. A missing or unplayable file,
+// or no sound server, gives silence and no message.
+class AlertSound {
+public:
+    virtual ~AlertSound() = default;
+    virtual void play(const QString &path) = 0;
+};
+
+} // namespace runtime

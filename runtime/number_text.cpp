@@ -1,0 +1,105 @@
+#include "runtime/number_text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace runtime {
+namespace {
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Length of the decimal number that starts at `from`: an optional sign, digits
+// and an optional fraction. Zero when no digit is there.
+qsizetype decimalNumberLength(const QString &text, qsizetype from)
+{
+    qsizetype i = from;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && text[i] == u'.') {
+        qsizetype fractionDigits = 0;
+        qsizetype j = i + 1;
+        while (j < text.size() && isDigit(text[j])) {
+            ++j;
+            ++fractionDigits;
+        }
+        if (fractionDigits > 0 || digits > 0) {
+            i = j;
+            digits += fractionDigits;
+        }
+    }
+    return digits > 0 ? i - from : 0;
+}
+
+double toDouble(const QString &number)
+{
+    // QString::toDouble is locale independent (C locale), which is what a
+    // number typed into the program or stored by it needs.
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+qsizetype skipBlanks(const QString &text, qsizetype from)
+{
+    while (from < text.size() && isBlank(text[from]))
+        ++from;
+    return from;
+}
+
+bool isWhole(double value) { return std::isfinite(value) && std::trunc(value) == value; }
+
+} // namespace
+
+double lenientParse(const QString &text)
+{
+    const qsizetype start = skipBlanks(text, 0);
+    const qsizetype length = decimalNumberLength(text, start);
+    if (length == 0)
+        return 0.0;
+    return toDouble(text.mid(start, length));
+}
+
+std::optional<double> strictParse(const QString &text)
+{
+    const qsizetype start = skipBlanks(text, 0);
+    const qsizetype length = decimalNumberLength(text, start);
+    if (length == 0 || skipBlanks(text, start + length) != text.size())
+        return std::nullopt;
+    return toDouble(text.mid(start, length));
+}
+
+QString numberToText(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0"); // also for -0
+    if (isWhole(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+std::optional<std::int32_t> toInt32(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::nearbyint(value); // default rounding: halves to even
+    if (rounded < std::numeric_limits<std::int32_t>::min()
+        || rounded > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(rounded);
+}
+
+QByteArray printNumberLine(double value, QChar decimalSeparator)
+{
+    QString digits = numberToText(std::fabs(value));
+    digits.replace(u'.', decimalSeparator);
+    const QString sign = value < 0 ? QStringLiteral("-") : QStringLiteral(" ");
+    return (sign + digits + QStringLiteral(" ")).toLocal8Bit() + "\r\n";
+}
+
+} // namespace runtime

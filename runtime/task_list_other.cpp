@@ -1,0 +1,8 @@
+#include "runtime/task_list.h"
+
+namespace runtime {
+
+// No portable way to leave the task list: the window keeps its button.
+void keepOffTaskList(QWidget *) {}
+
+} // namespace runtime

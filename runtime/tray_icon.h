@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+namespace runtime {
+
+// The program's one icon in the desktop's notification area.
+class TrayIcon {
+public:
+    using CallbackHandler = std::function<void(int mouseMessage)>;
+
+    virtual ~TrayIcon() = default;
+    // False on a desktop with no notification area at all.
+    virtual bool isAvailable() const = 0;
+    virtual void add() = 0;
+    // Removing an icon that is not there does nothing.
+    virtual void remove() = 0;
+    virtual bool isShown() const = 0;
+    // The icon's clicks, as mouse message numbers.
+    virtual void setCallbackHandler(CallbackHandler handler) = 0;
+};
+
+} // namespace runtime

@@ -1,0 +1,301 @@
+#include "window/form1.h"
+
+#include "links/sites.h"
+#include "runtime/task_list.h"
+#include "window/app_icon.h"
+#include "window/window_font.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace window {
+namespace {
+
+// The layout is kept in twips, as the window was designed; 15 twips make one
+// logical pixel, and Qt scales logical pixels for high-density screens.
+constexpr int twips(int value) { return value / 15; }
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twips(left), twips(top), twips(width), twips(height)};
+}
+
+constexpr int clientWidth = 4065;
+constexpr int clientHeight = 3930;
+constexpr int minutyLeft = 2880;
+constexpr int minutyTop = 120;
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// A one-pixel horizontal line in a colour of the window's palette.
+void makeLine(QWidget *parent, const char *name, int left, int y, int right, QPalette::ColorRole colour)
+{
+    auto *line = new QWidget(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setGeometry(twips(left), twips(y), twips(right) - twips(left) + 1, 1);
+    line->setBackgroundRole(colour);
+    line->setAutoFillBackground(true);
+}
+
+} // namespace
+
+Form1::Form1(Form1Services services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_programFiles(services.programDirectory)
+    , m_messageBoxes(services.messageBoxes)
+    , m_trayIcon(services.trayIcon)
+    , m_opener(services.shell, services.messageBoxes)
+    , m_links(m_programFiles, m_opener)
+    , m_clock({[this] { return targetText(); }, [this] { showCountdownValues(); },
+               [this] { m_alert.run(); }})
+    , m_alert(m_clock, *this, services.sound, services.messageBoxes, m_programFiles, m_opener)
+    , m_trayCallbacks({[this] { showFormCommand(); }, [this] { openTrayMenu(); }})
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(runtime::applicationTitle);
+    setWindowIcon(applicationIcon());
+    setFont(windowFont());
+    setFixedSize(twips(clientWidth), twips(clientHeight));
+
+    createControls();
+    createMenu();
+    setTabOrder();
+    connectCommands();
+    m_trayIcon.setCallbackHandler([this](int message) { m_trayCallbacks.deliver(message); });
+
+    // Load: the saved target; the count starts stopped.
+    m_text1->setText(m_programFiles.loadTargetMinutes());
+    showCountdownValues();
+
+    // The window itself holds the focus at start, so no control shows it
+    // until the first Tab, which goes to the first button.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls()
+{
+    // Created bottom first: a later sibling is drawn over an earlier one.
+    m_label1 = makeLabel(this, "Label1", QStringLiteral("Upłynęło:"), twipsRect(120, 120, 2055, 255));
+    makeLine(this, "Line1", 120, 2880, 3960, QPalette::Mid);
+    makeLine(this, "Line2", 120, 2910, 3960, QPalette::Light);
+    m_sek = makeLabel(this, "sek", QStringLiteral(":00"), twipsRect(3120, 120, 495, 255));
+    m_sek->setFont(boldFont());
+    m_minuty = makeLabel(this, "Minuty", countdown::stoppedText, twipsRect(minutyLeft, minutyTop, 990, 195));
+    m_minuty->setFont(boldFont());
+    // Opaque, so that "Zatrzymane" covers the seconds beside it.
+    m_minuty->setBackgroundRole(QPalette::Window);
+    m_minuty->setAutoFillBackground(true);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(1000);
+    m_timer1->setTimerType(Qt::PreciseTimer);
+
+    // Receives nothing a user can see: it lies outside the client area.
+    m_pichook = new QWidget(this);
+    m_pichook->setObjectName(QStringLiteral("pichook"));
+    m_pichook->setGeometry(twipsRect(4680, 4680, 855, 555));
+
+    m_command1 = makeButton(this, "Command1", QStringLiteral("Rozpocznij odliczanie od nowa"),
+                            twipsRect(120, 840, 3855, 375));
+    m_command2 = makeButton(this, "Command2", QStringLiteral("Ukryj"), twipsRect(120, 1320, 3855, 375));
+    m_command3 = makeButton(this, "Command3", links::firstSiteHost, twipsRect(120, 3000, 1815, 375));
+    m_command4 = makeButton(this, "Command4", links::secondSiteHost, twipsRect(2160, 3000, 1815, 375));
+
+    m_frame1 = new QGroupBox(QStringLiteral("Opcje"), this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(twipsRect(120, 1920, 3855, 735));
+    m_label2 = makeLabel(m_frame1, "Label2", QStringLiteral("Odliczaj               minut"),
+                         twipsRect(120, 240, 2295, 255));
+    m_text1 = new QLineEdit(m_frame1);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setGeometry(twipsRect(840, 240, 375, 285));
+    m_text1->setAccessibleName(QStringLiteral("Odliczaj minut"));
+    m_label2->setBuddy(m_text1);
+
+    m_command5 = makeButton(this, "Command5", QStringLiteral("Zapisz się do Trelk'a"),
+                            twipsRect(120, 3480, 3855, 375));
+}
+
+void Form1::createMenu()
+{
+    m_mnuBar = new QMenu(QStringLiteral("PopupMenu"), this);
+    m_mnuBar->setObjectName(QStringLiteral("mnuBar"));
+    const auto addItem = [this](const char *name, const QString &caption, auto handler) {
+        QAction *action = m_mnuBar->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+    };
+    addItem("mnuPokaz", QStringLiteral("Pokaż formularz"), [this] { showFormCommand(); });
+    m_mnuBar->addSeparator()->setObjectName(QStringLiteral("p1"));
+    addItem("harnoxcom", links::firstSiteHost, [this] { m_links.openFirstSite(); });
+    addItem("pelmirov", links::secondSiteHost, [this] { m_links.openSecondSite(); });
+    m_mnuBar->addSeparator()->setObjectName(QStringLiteral("p2"));
+    addItem("mnuMain", QStringLiteral("Koniec"), [this] { endProgram(); });
+    connect(m_mnuBar, &QMenu::aboutToHide, this, [this] { m_trayCallbacks.menuClosed(); });
+}
+
+void Form1::setTabOrder()
+{
+    QWidget::setTabOrder(m_command1, m_command2);
+    QWidget::setTabOrder(m_command2, m_command3);
+    QWidget::setTabOrder(m_command3, m_command4);
+    QWidget::setTabOrder(m_command4, m_text1);
+    QWidget::setTabOrder(m_text1, m_command5);
+}
+
+void Form1::connectCommands()
+{
+    connect(m_command1, &QPushButton::clicked, this, [this] { restartCountdown(); });
+    connect(m_command2, &QPushButton::clicked, this, [this] { hideCommand(); });
+    connect(m_command3, &QPushButton::clicked, this, [this] { m_links.openFirstSite(); });
+    connect(m_command4, &QPushButton::clicked, this, [this] { m_links.openSecondSite(); });
+    connect(m_command5, &QPushButton::clicked, this, [this] { m_links.openSignUp(); });
+    connect(m_timer1, &QTimer::timeout, this, [this] { m_clock.tick(); });
+}
+
+void Form1::showCentred()
+{
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    move(screen.center() - rect().center());
+    show();
+}
+
+void Form1::showCountdownValues()
+{
+    const countdown::CountdownValues &values = m_clock.values();
+    if (m_minuty->text() != values.elapsedMinutes) {
+        m_minuty->setText(values.elapsedMinutes);
+        m_minuty->adjustSize();
+    }
+    if (m_sek->text() != values.secondsDisplay)
+        m_sek->setText(values.secondsDisplay);
+    if (!values.running)
+        m_timer1->stop();
+}
+
+void Form1::restartCountdown()
+{
+    m_clock.restart();
+    // A fresh second: the first tick comes a full second after the click.
+    m_timer1->start();
+}
+
+void Form1::hideCommand()
+{
+    int answer = 0;
+    if (!m_clock.isRunning())
+        answer = m_messageBoxes.show(hideQuestion, runtime::StyleYesNoInformation);
+    if (answer != runtime::AnswerNo)
+        DoTraja();
+}
+
+void Form1::DoTraja()
+{
+    if (!m_trayIcon.isAvailable()) {
+        // With no notification area the user could not get back until the
+        // alert: the window goes to the task list instead.
+        showMinimized();
+        return;
+    }
+    m_trayIcon.add();
+    hide();
+    m_offTaskList = true;
+}
+
+void Form1::UsuńZTraja()
+{
+    m_trayIcon.remove();
+}
+
+void Form1::showWindow()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+QString Form1::targetText() const
+{
+    return m_text1->text();
+}
+
+void Form1::showFormCommand()
+{
+    UsuńZTraja();
+    showWindow();
+}
+
+void Form1::openTrayMenu()
+{
+    m_mnuBar->popup(QCursor::pos());
+    // A menu that could not open sends no aboutToHide.
+    if (!m_mnuBar->isVisible())
+        m_trayCallbacks.menuClosed();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    endProgram();
+}
+
+void Form1::saveTargetMinutes()
+{
+    const runtime::WriteResult result = m_programFiles.saveTargetMinutes(targetText());
+    if (!result.ok)
+        m_messageBoxes.show(saveFailedMessage + QStringLiteral(": ") + result.error, runtime::StyleOk);
+}
+
+void Form1::endProgram()
+{
+    // The window's close, "Koniec", the session's end and termination
+    // signals all end here; whichever comes first does the work.
+    if (m_ending)
+        return;
+    m_ending = true;
+    m_timer1->stop();
+    saveTargetMinutes();
+    UsuńZTraja();
+    QCoreApplication::exit(0);
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Once put in the tray, the program stays off the task list for the run.
+    if (m_offTaskList)
+        runtime::keepOffTaskList(this);
+}
+
+} // namespace window
