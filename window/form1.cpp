@@ -113,6 +113,7 @@ void Form1::createControls()
     // Opaque, so that "Zatrzymane" covers the seconds beside it.
     m_minuty->setBackgroundRole(QPalette::Window);
     m_minuty->setAutoFillBackground(true);
+    m_minuty->adjustSize();
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -133,6 +134,11 @@ void Form1::createControls()
     m_frame1 = new QGroupBox(QStringLiteral("Opcje"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     m_frame1->setGeometry(twipsRect(120, 1920, 3855, 735));
+    // The caption sits on the frame's top line, and the frame's contents are
+    // placed from its outer corner, as the layout was drawn.
+    m_frame1->setStyleSheet(QStringLiteral(
+        "QGroupBox#Frame1 { border: 1px solid palette(mid); margin-top: 6px; }"
+        "QGroupBox#Frame1::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
     m_label2 = makeLabel(m_frame1, "Label2", QStringLiteral("Odliczaj               minut"),
                          twipsRect(120, 240, 2295, 255));
     m_text1 = new QLineEdit(m_frame1);
@@ -140,6 +146,10 @@ void Form1::createControls()
     m_text1->setGeometry(twipsRect(840, 240, 375, 285));
     m_text1->setAccessibleName(QStringLiteral("Odliczaj minut"));
     m_label2->setBuddy(m_text1);
+    // A style sheet on the frame would otherwise give its contents the
+    // application's font instead of the window's.
+    m_label2->setFont(windowFont());
+    m_text1->setFont(windowFont());
 
     m_command5 = makeButton(this, "Command5", QStringLiteral("Zapisz się do Trelk'a"),
                             twipsRect(120, 3480, 3855, 375));

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs from Debian's packages what building, running and testing need.
+# Packages already present are left alone; nothing is fetched from elsewhere.
+set -euo pipefail
+
+packages=(
+  cmake g++ make
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev
+  libgtest-dev
+  qt6-qpa-plugins libqt6multimedia6 gstreamer1.0-plugins-base
+  xvfb openbox trayer xdotool x11-utils wmctrl
+  pulseaudio pulseaudio-utils
+  dbus imagemagick fonts-dejavu-core
+  python3 xdg-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+  as_root=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
