@@ -1,0 +1,29 @@
+#pragma once
+
+// Readable Qt values in test failure messages.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QByteArray &bytes, std::ostream *out)
+{
+    // Line ends spelled out: the stored formats depend on them.
+    *out << '"';
+    for (char c : bytes) {
+        if (c == '\r')
+            *out << "\\r";
+        else if (c == '\n')
+            *out << "\\n";
+        else
+            *out << c;
+    }
+    *out << '"';
+}

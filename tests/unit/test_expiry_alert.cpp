@@ -1,0 +1,285 @@
+// The alert at the end of a count, driven by the real clock, with the desktop
+// replaced by recording stand-ins and the program files real.
+
+#include "countdown/countdown_clock.h"
+#include "countdown/expiry_alert.h"
+#include "files/program_files.h"
+#include "links/address_opener.h"
+
+#include "qt_printers.h"
+#include "recording_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
+using namespace testing_support;
+
+namespace {
+
+QString expectedPrompt(const QString &targetText)
+{
+    return QString::fromUtf8("Minęło ") + targetText
+        + QString::fromUtf8(" minut, możesz odświeżyć stronę w Trelk\r\n"
+                            "Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od "
+                            "nowa a potem kliknij w przycisk Ukryj\r\n"
+                            "\r\n"
+                            "Czy włączyć stronę Trelk'a?");
+}
+
+class FakeAlertWindow : public countdown::AlertWindow {
+public:
+    explicit FakeAlertWindow(std::vector<std::string> &steps)
+        : m_steps(steps)
+    {
+    }
+    void UsuńZTraja() override
+    {
+        m_steps.push_back("remove icon");
+        iconShown = false;
+    }
+    void showWindow() override
+    {
+        m_steps.push_back("show window");
+        visible = true;
+    }
+    QString targetText() const override { return target; }
+
+    QString target = QStringLiteral("1");
+    bool iconShown = true;
+    bool visible = false;
+
+private:
+    std::vector<std::string> &m_steps;
+};
+
+class FakeSound : public runtime::AlertSound {
+public:
+    explicit FakeSound(std::vector<std::string> &steps)
+        : m_steps(steps)
+    {
+    }
+    void play(const QString &path) override
+    {
+        m_steps.push_back("sound");
+        played.append(path);
+    }
+    QStringList played;
+
+private:
+    std::vector<std::string> &m_steps;
+};
+
+class ExpiryAlertTest : public testing::Test {
+protected:
+    ExpiryAlertTest()
+    {
+        boxes.onShow = [this](const QString &, int style) {
+            steps.push_back(style == runtime::StyleYesNoInformation ? "ask" : "message");
+            if (style == runtime::StyleYesNoInformation)
+                stateWhileAsking = {clock.values(), window.visible, window.iconShown};
+        };
+        shell.onOpen = [this](const QString &) { steps.push_back("open"); };
+    }
+
+    // Restart and tick until the alert has come and gone.
+    void countToTheAlert()
+    {
+        clock.restart();
+        for (int i = 0; i < 2 * 60 * 60 && clock.isRunning(); ++i)
+            clock.tick();
+        ASSERT_FALSE(clock.isRunning()) << "the alert never came";
+    }
+
+    std::vector<std::string> steps;
+    ProgramDirectory dir;
+    files::ProgramFiles programFiles{dir.path()};
+    RecordingShell shell;
+    ScriptedMessageBoxes boxes;
+    links::AddressOpener opener{shell, boxes};
+    FakeAlertWindow window{steps};
+    FakeSound sound{steps};
+    countdown::CountdownClock clock{{
+        [this] { return window.target; },
+        [this] {
+            if (!clock.isRunning())
+                steps.push_back("stop");
+        },
+        [this] { alert.run(); },
+    }};
+    countdown::ExpiryAlert alert{clock, window, sound, boxes, programFiles, opener};
+
+    struct {
+        countdown::CountdownValues values;
+        bool windowVisible = false;
+        bool iconShown = true;
+    } stateWhileAsking;
+};
+
+TEST_F(ExpiryAlertTest, StepsComeInOrderAndTheCountIsStoppedBeforeTheQuestion)
+{
+    boxes.answer = runtime::AnswerYes;
+    countToTheAlert();
+
+    const std::vector<std::string> expected = {"remove icon", "stop", "sound", "show window",
+                                               "ask", "open"};
+    EXPECT_EQ(steps, expected);
+    ASSERT_EQ(sound.played.size(), 1);
+    EXPECT_EQ(sound.played[0], dir.path() + QStringLiteral("/wycie.wav"));
+
+    EXPECT_FALSE(stateWhileAsking.values.running);
+    EXPECT_EQ(stateWhileAsking.values.tickCount, QStringLiteral("0"));
+    EXPECT_EQ(stateWhileAsking.values.elapsedMinutes, QStringLiteral("Zatrzymane"));
+    EXPECT_EQ(stateWhileAsking.values.secondsDisplay, QStringLiteral(":60"));
+    EXPECT_TRUE(stateWhileAsking.windowVisible);
+    EXPECT_FALSE(stateWhileAsking.iconShown);
+}
+
+TEST_F(ExpiryAlertTest, PromptCarriesTheTargetAsTyped)
+{
+    for (const char *typed : {"20", " 20", "020", "20 minut", ""}) {
+        SCOPED_TRACE(std::string("target: \"") + typed + "\"");
+        boxes.shown.clear();
+        window.target = QString::fromUtf8(typed);
+        countToTheAlert();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, expectedPrompt(window.target));
+        EXPECT_EQ(boxes.shown[0].style, 68);
+    }
+}
+
+TEST_F(ExpiryAlertTest, YesOpensTheFirstLineOfGoTxtUnchanged)
+{
+    const struct {
+        const char *name;
+        std::optional<QByteArray> goTxt;
+        const char *opened;
+    } cases[] = {
+        {"two lines", QByteArray("http://trelk.example/odswiez\r\nhttp://other.example\r\n"),
+         "http://trelk.example/odswiez"},
+        {"blanks kept", QByteArray("  http://trelk.example/  \n"), "  http://trelk.example/  "},
+        {"no line end", QByteArray("http://trelk.example"), "http://trelk.example"},
+        {"missing", std::nullopt, "admin"},
+        {"no bytes", QByteArray(""), "admin"},
+        {"empty first line", QByteArray("\r\nhttp://trelk.example\r\n"), ""},
+    };
+    boxes.answer = runtime::AnswerYes;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.filePath(files::alertAddressFile));
+        if (c.goTxt)
+            dir.write(QStringLiteral("go.txt"), *c.goTxt);
+        shell.opened.clear();
+        countToTheAlert();
+        EXPECT_EQ(shell.opened, QStringList{QString::fromUtf8(c.opened)});
+    }
+}
+
+TEST_F(ExpiryAlertTest, GoTxtIsReadAtTheAnswerNotBefore)
+{
+    boxes.answer = runtime::AnswerYes;
+    dir.write(QStringLiteral("go.txt"), "http://old.example\r\n");
+    // Edited while the question waits.
+    boxes.onShow = [this](const QString &, int) {
+        dir.write(QStringLiteral("go.txt"), "http://new.example\r\n");
+    };
+    countToTheAlert();
+    EXPECT_EQ(shell.opened, QStringList{QStringLiteral("http://new.example")});
+}
+
+TEST_F(ExpiryAlertTest, NoOpensNothingAndLeavesTheCountStopped)
+{
+    dir.write(QStringLiteral("go.txt"), "http://trelk.example\r\n");
+    boxes.answer = runtime::AnswerNo;
+    countToTheAlert();
+
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(steps.back(), "ask");
+    EXPECT_FALSE(clock.isRunning());
+    EXPECT_EQ(clock.values().elapsedMinutes, QStringLiteral("Zatrzymane"));
+    EXPECT_TRUE(window.visible);
+}
+
+#ifdef __linux__
+// Reports whether a file was opened since the watch began.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString &path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watch = inotify_add_watch(m_fd, QFile::encodeName(path).constData(),
+                                        IN_OPEN | IN_ACCESS);
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+
+    bool works() const { return m_fd >= 0 && m_watch >= 0; }
+    bool sawOpen() const
+    {
+        alignas(inotify_event) char buffer[4096];
+        return read(m_fd, buffer, sizeof buffer) > 0;
+    }
+
+private:
+    int m_fd = -1;
+    int m_watch = -1;
+};
+
+TEST_F(ExpiryAlertTest, GoTxtIsOpenedOnlyForYes)
+{
+    dir.write(QStringLiteral("go.txt"), "http://trelk.example\r\n");
+    const struct {
+        int answer;
+        bool opened;
+    } cases[] = {{runtime::AnswerNo, false}, {runtime::AnswerYes, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "answer " << c.answer);
+        boxes.answer = c.answer;
+        OpenWatch watch(dir.filePath(QStringLiteral("go.txt")));
+        ASSERT_TRUE(watch.works());
+        countToTheAlert();
+        EXPECT_EQ(watch.sawOpen(), c.opened);
+    }
+}
+#endif
+
+TEST_F(ExpiryAlertTest, RefusedAddressGivesExactlyOneErrorMessage)
+{
+    // No go.txt: "admin" goes to the desktop, which refuses it.
+    boxes.answer = runtime::AnswerYes;
+    shell.accepts = false;
+    countToTheAlert();
+
+    EXPECT_EQ(shell.opened, QStringList{QStringLiteral("admin")});
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].prompt, QString::fromUtf8("Błąd przy otwieraniu pliku!"));
+    EXPECT_EQ(boxes.shown[1].style, 0);
+    const std::vector<std::string> expected = {"remove icon", "stop", "sound", "show window",
+                                               "ask", "open", "message"};
+    EXPECT_EQ(steps, expected);
+    EXPECT_FALSE(clock.isRunning());
+}
+
+TEST_F(ExpiryAlertTest, AcceptedAddressShowsNoFurtherMessage)
+{
+    dir.write(QStringLiteral("go.txt"), "http://trelk.example\r\n");
+    boxes.answer = runtime::AnswerYes;
+    countToTheAlert();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].style, 68);
+}
+
+} // namespace

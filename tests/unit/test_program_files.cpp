@@ -1,0 +1,247 @@
+// The one-line files beside the program, read and written as real files.
+
+#include "files/program_files.h"
+
+#include "qt_printers.h"
+#include "recording_fakes.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
+using files::ProgramFiles;
+using testing_support::ProgramDirectory;
+
+namespace {
+
+class ProgramFilesTest : public testing::Test {
+protected:
+    void setFile(const QString &name, const std::optional<QByteArray> &bytes)
+    {
+        QFile::remove(dir.filePath(name));
+        if (bytes)
+            dir.write(name, *bytes);
+    }
+
+    ProgramDirectory dir;
+    ProgramFiles files{dir.path()};
+};
+
+TEST_F(ProgramFilesTest, ReadIdGivesTheFirstLineVerbatimOrAdmin)
+{
+    const struct {
+        const char *name;
+        std::optional<QByteArray> bytes;
+        const char *expected;
+    } cases[] = {
+        {"missing", std::nullopt, "admin"},
+        {"no bytes", QByteArray(""), "admin"},
+        {"only CR LF", QByteArray("\r\n"), ""},
+        {"only LF", QByteArray("\n"), ""},
+        {"empty first line", QByteArray("\r\nsecond\r\n"), ""},
+        {"two lines", QByteArray("first\r\nsecond\r\n"), "first"},
+        {"blanks kept", QByteArray("  word  \r\n"), "  word  "},
+        {"LF line ends", QByteArray("first\nsecond\n"), "first"},
+        {"CR line ends", QByteArray("first\rsecond\r"), "first"},
+        {"no line end", QByteArray("only"), "only"},
+        {"blank line", QByteArray(" \r\n"), " "},
+        {"text not validated", QByteArray("a&b=c d;$(x)\r\n"), "a&b=c d;$(x)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setFile(QStringLiteral("pol.txt"), c.bytes);
+        EXPECT_EQ(files.ReadID(QStringLiteral("pol.txt")), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(ProgramFilesTest, ReadIdIsAfreshOnEveryCallAndLeavesNoFileOpen)
+{
+    dir.write(QStringLiteral("pol.txt"), "");
+    dir.write(QStringLiteral("pol2.txt"), "id2\r\n");
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    const auto before = openFiles();
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(files.ReadID(QStringLiteral("pol.txt")), QStringLiteral("admin"));
+        EXPECT_EQ(files.ReadID(QStringLiteral("pol2.txt")), QStringLiteral("id2"));
+        EXPECT_EQ(files.ReadID(QStringLiteral("missing.txt")), QStringLiteral("admin"));
+    }
+    if (QDir(QStringLiteral("/proc/self/fd")).exists()) {
+        EXPECT_EQ(openFiles(), before);
+    }
+
+    dir.write(QStringLiteral("pol2.txt"), "edited\r\n");
+    EXPECT_EQ(files.ReadID(QStringLiteral("pol2.txt")), QStringLiteral("edited"));
+}
+
+TEST_F(ProgramFilesTest, LoadTargetMinutes)
+{
+    const struct {
+        const char *name;
+        std::optional<QByteArray> bytes;
+        const char *expected;
+    } cases[] = {
+        {"as saved", QByteArray(" 45 \r\n"), "45"},
+        {"bare digits", QByteArray("45"), "45"},
+        {"digits and LF", QByteArray("45\n"), "45"},
+        {"with a word", QByteArray("45 minut"), "45"},
+        {"zero", QByteArray(" 0 \r\n"), "20"},
+        {"a word", QByteArray("abc\r\n"), "20"},
+        {"empty first line", QByteArray("\r\n45\r\n"), "20"},
+        {"no bytes", QByteArray(""), "20"},
+        {"missing", std::nullopt, "20"},
+        {"negative", QByteArray("-5 \r\n"), "-5"},
+        {"half down to even", QByteArray(" 2.5 \r\n"), "2"},
+        {"half up to even", QByteArray(" 3.5 \r\n"), "4"},
+        {"fraction", QByteArray(" 2.7 \r\n"), "3"},
+        {"below one half", QByteArray(" 0.4 \r\n"), "20"},
+        {"largest", QByteArray(" 2147483647 \r\n"), "2147483647"},
+        {"smallest", QByteArray("-2147483648 \r\n"), "-2147483648"},
+        {"just too large", QByteArray(" 2147483648 \r\n"), "20"},
+        {"far too large", QByteArray(" 99999999999 \r\n"), "20"},
+        {"far too small", QByteArray("-99999999999 \r\n"), "20"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setFile(QStringLiteral("licz.txt"), c.bytes);
+        EXPECT_EQ(files.loadTargetMinutes(), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(ProgramFilesTest, SaveTargetMinutesWritesOneExactLine)
+{
+    const QString separator = QLocale::system().decimalPoint();
+    const struct {
+        const char *typed;
+        QByteArray expected;
+    } cases[] = {
+        {"30", " 30 \r\n"},
+        {"20", " 20 \r\n"},
+        {" 45 minut", " 45 \r\n"},
+        {"-5", "-5 \r\n"},
+        {"abc", " 0 \r\n"},
+        {"", " 0 \r\n"},
+        {"2.5", " 2" + separator.toLocal8Bit() + "5 \r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("typed: \"") + c.typed + "\"");
+        // A longer file before shows that nothing of the old content is left.
+        dir.write(QStringLiteral("licz.txt"), " 12345 \r\nsecond line\r\n");
+        const auto result = files.saveTargetMinutes(QString::fromUtf8(c.typed));
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_TRUE(result.error.isEmpty());
+        EXPECT_EQ(dir.read(QStringLiteral("licz.txt")), c.expected);
+        EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("licz.txt")});
+    }
+}
+
+TEST_F(ProgramFilesTest, SavedTargetLoadsAtTheNextStart)
+{
+    const struct {
+        const char *typed;
+        const char *loaded;
+    } cases[] = {{"30", "30"}, {"-5", "-5"}, {"abc", "20"}, {"", "20"}, {"0", "20"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("typed: \"") + c.typed + "\"");
+        ASSERT_TRUE(files.saveTargetMinutes(QString::fromUtf8(c.typed)).ok);
+        EXPECT_EQ(ProgramFiles(dir.path()).loadTargetMinutes(), QString::fromUtf8(c.loaded));
+    }
+}
+
+TEST_F(ProgramFilesTest, SaveCreatesTheFileWhenThereIsNone)
+{
+    ASSERT_FALSE(QFile::exists(dir.filePath(QStringLiteral("licz.txt"))));
+    ASSERT_TRUE(files.saveTargetMinutes(QStringLiteral("20")).ok);
+    EXPECT_EQ(dir.read(QStringLiteral("licz.txt")), QByteArray(" 20 \r\n"));
+}
+
+TEST_F(ProgramFilesTest, SaveIntoADirectoryThatIsNotThereFails)
+{
+    const struct {
+        const char *name;
+        QString directory;
+    } cases[] = {
+        {"missing directory", dir.filePath(QStringLiteral("gone"))},
+        {"a file in place of the directory", dir.filePath(QStringLiteral("plain-file"))},
+    };
+    dir.write(QStringLiteral("plain-file"), "not a directory\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = ProgramFiles(c.directory).saveTargetMinutes(QStringLiteral("30"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("plain-file")), QByteArray("not a directory\n"));
+}
+
+TEST_F(ProgramFilesTest, SaveOverADirectoryNamedLiczTxtFailsAndLeavesIt)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("licz.txt")));
+    const auto result = files.saveTargetMinutes(QStringLiteral("30"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("licz.txt"))).isDir());
+    EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("licz.txt")});
+}
+
+#ifdef __linux__
+// Makes every write that would grow a file fail, as a full disk does. The
+// limit holds for root too, unlike permission bits.
+class FileSizeLimit {
+public:
+    FileSizeLimit()
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_active = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
+        if (m_active) {
+            rlimit none = m_previous;
+            none.rlim_cur = 0;
+            m_active = setrlimit(RLIMIT_FSIZE, &none) == 0;
+        }
+    }
+    ~FileSizeLimit()
+    {
+        if (m_active)
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+    bool m_active = false;
+};
+
+TEST_F(ProgramFilesTest, FailedWriteReportsAndKeepsThePreviousFile)
+{
+    const QByteArray previous(" 45 \r\n");
+    dir.write(QStringLiteral("licz.txt"), previous);
+
+    runtime::WriteResult result;
+    {
+        FileSizeLimit diskFull;
+        ASSERT_TRUE(diskFull.active());
+        result = files.saveTargetMinutes(QStringLiteral("30"));
+    }
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(dir.read(QStringLiteral("licz.txt")), previous);
+    // No half-written file is left beside it.
+    EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("licz.txt")});
+    EXPECT_EQ(files.loadTargetMinutes(), QStringLiteral("45"));
+}
+#endif
+
+} // namespace

@@ -1,0 +1,144 @@
+// The addresses the three link commands hand to the desktop, with the
+// referral ids read from real files.
+
+#include "files/program_files.h"
+#include "links/address_opener.h"
+#include "links/web_links.h"
+
+#include "qt_printers.h"
+#include "recording_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace testing_support;
+
+namespace {
+
+class WebLinksTest : public testing::Test {
+protected:
+    void setFile(const QString &name, const std::optional<QByteArray> &bytes)
+    {
+        QFile::remove(dir.filePath(name));
+        if (bytes)
+            dir.write(name, *bytes);
+    }
+
+    ProgramDirectory dir;
+    files::ProgramFiles programFiles{dir.path()};
+    RecordingShell shell;
+    ScriptedMessageBoxes boxes;
+    links::AddressOpener opener{shell, boxes};
+    links::WebLinks webLinks{programFiles, opener};
+};
+
+TEST_F(WebLinksTest, FirstSiteIsSchemeAndHostOnly)
+{
+    webLinks.openFirstSite();
+    EXPECT_EQ(shell.opened, QStringList{QStringLiteral("http://harnox.example")});
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+struct IdCase {
+    const char *name;
+    std::optional<QByteArray> bytes;
+    const char *id;
+};
+
+const IdCase idCases[] = {
+    {"no file", std::nullopt, "admin"},
+    {"no bytes", QByteArray(""), "admin"},
+    {"empty first line", QByteArray("\r\nlater\r\n"), ""},
+    {"a plain word", QByteArray("kowal\r\n"), "kowal"},
+    {"first of two lines", QByteArray("kowal\r\nnowak\r\n"), "kowal"},
+    {"blanks and ampersand", QByteArray(" jan kowal&x=1 \r\n"), " jan kowal&x=1 "},
+};
+
+TEST_F(WebLinksTest, SecondSiteCarriesTheIdFromPolTxt)
+{
+    dir.write(QStringLiteral("pol2.txt"), "not-this-one\r\n");
+    for (const auto &c : idCases) {
+        SCOPED_TRACE(c.name);
+        setFile(QStringLiteral("pol.txt"), c.bytes);
+        shell.opened.clear();
+        webLinks.openSecondSite();
+        EXPECT_EQ(shell.opened,
+                  QStringList{QStringLiteral("http://pelmirov.example/pages/index.php?refid=")
+                              + QString::fromUtf8(c.id)});
+    }
+}
+
+TEST_F(WebLinksTest, SignUpCarriesTheIdFromPol2Txt)
+{
+    dir.write(QStringLiteral("pol.txt"), "not-this-one\r\n");
+    for (const auto &c : idCases) {
+        SCOPED_TRACE(c.name);
+        setFile(QStringLiteral("pol2.txt"), c.bytes);
+        shell.opened.clear();
+        webLinks.openSignUp();
+        EXPECT_EQ(shell.opened, QStringList{QStringLiteral("http://trelk.example/?refid=")
+                                            + QString::fromUtf8(c.id)});
+    }
+}
+
+TEST_F(WebLinksTest, EachClickReadsTheIdFileAnew)
+{
+    dir.write(QStringLiteral("pol.txt"), "first\r\n");
+    dir.write(QStringLiteral("pol2.txt"), "one\r\n");
+    webLinks.openSecondSite();
+    webLinks.openSignUp();
+    dir.write(QStringLiteral("pol.txt"), "second\r\n");
+    dir.write(QStringLiteral("pol2.txt"), "two\r\n");
+    webLinks.openSecondSite();
+    webLinks.openSignUp();
+    QFile::remove(dir.filePath(QStringLiteral("pol.txt")));
+    webLinks.openSecondSite();
+
+    const QStringList expected = {
+        QStringLiteral("http://pelmirov.example/pages/index.php?refid=first"),
+        QStringLiteral("http://trelk.example/?refid=one"),
+        QStringLiteral("http://pelmirov.example/pages/index.php?refid=second"),
+        QStringLiteral("http://trelk.example/?refid=two"),
+        QStringLiteral("http://pelmirov.example/pages/index.php?refid=admin"),
+    };
+    EXPECT_EQ(shell.opened, expected);
+}
+
+TEST_F(WebLinksTest, RefusalShowsExactlyOneErrorMessagePerCommand)
+{
+    shell.accepts = false;
+    const struct {
+        const char *name;
+        void (links::WebLinks::*command)();
+    } commands[] = {
+        {"first site", &links::WebLinks::openFirstSite},
+        {"second site", &links::WebLinks::openSecondSite},
+        {"sign-up", &links::WebLinks::openSignUp},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        shell.opened.clear();
+        (webLinks.*c.command)();
+        EXPECT_EQ(shell.opened.size(), 1);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, QString::fromUtf8("Błąd przy otwieraniu pliku!"));
+        EXPECT_EQ(boxes.shown[0].style, 0);
+    }
+}
+
+TEST_F(WebLinksTest, OpenAddressPassesTheAddressUnchanged)
+{
+    const char *addresses[] = {"admin", "", "  http://trelk.example/a b  ",
+                               "http://x.example/?a=1;$(touch x)`id`"};
+    for (const char *address : addresses) {
+        SCOPED_TRACE(address);
+        shell.opened.clear();
+        opener.OpenAddress(QString::fromUtf8(address));
+        EXPECT_EQ(shell.opened, QStringList{QString::fromUtf8(address)});
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+} // namespace
