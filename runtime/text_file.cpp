@@ -27,7 +27,10 @@ std::optional<QString> readFirstLine(const QString &path)
 WriteResult replaceFileContent(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a failed write (a full disk) shows here: a write that only
+    // fails when the buffer is flushed still lets commit() replace the old file
+    // with an empty one and report success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {false, file.errorString()};
     if (file.write(content) != content.size()) {
         const QString error = file.errorString();
