@@ -9,6 +9,9 @@
 #include "window/form1.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +23,13 @@ int main(int argc, char *argv[])
     // The program ends only through its window's close or "Koniec": a message
     // box closed while the window is in the tray must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // All the program's own texts are Polish; Qt's built-in ones (the text
+    // box's context menu, standard buttons) follow, whatever the locale.
+    QTranslator qtPolish;
+    if (qtPolish.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtPolish);
 
     runtime::DesktopShell shell;
     runtime::QtMessageBoxes messageBoxes;
