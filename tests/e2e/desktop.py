@@ -1,0 +1,621 @@
+"""A throw-away desktop for end-to-end tests of the program.
+
+Each Desktop gets its own temporary folder (HOME, XDG_RUNTIME_DIR, the
+PulseAudio cookie), its own session bus, an Xvfb on a display nobody else
+uses, openbox, and on request a tray host (trayer) and a PulseAudio server
+with a null sink. The program runs from a temporary program directory with a
+recording stand-in for xdg-open first on PATH. Everything started here runs in
+its own process group and is killed when the desktop stops, whatever happened
+in the test.
+
+Configuration comes from the environment:
+  ZADARID_PROGRAM       the built program (required)
+  ZADARID_ALERT_SOUND   the built wycie.wav (required)
+  ZADARID_E2E_OUTPUT    where screenshots and logs go (default: build/e2e-output)
+  ZADARID_E2E_KEEP      set to keep the temporary folders for inspection
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TITLE = "Zadarid do Trelk'a"
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+
+# Controls as laid out in the window's client area, in logical pixels:
+# (left, top, width, height).
+CONTROLS = {
+    "Command1": (8, 56, 257, 25),
+    "Command2": (8, 88, 257, 25),
+    "Command3": (8, 200, 121, 25),
+    "Command4": (144, 200, 121, 25),
+    "Command5": (8, 232, 257, 25),
+    "Text1": (8 + 56, 128 + 16, 25, 19),
+}
+# Where "Upłynęło:" is followed by the minutes and the seconds.
+COUNT_DISPLAY = (190, 6, 70, 22)
+
+POLL_INTERVAL = 0.05
+
+
+def _source_dir():
+    return os.path.dirname(os.path.abspath(__file__))
+
+
+def output_dir():
+    path = os.environ.get("ZADARID_E2E_OUTPUT")
+    if not path:
+        path = os.path.join(_source_dir(), "..", "..", "build", "e2e-output")
+    path = os.path.abspath(path)
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+def required_path(variable):
+    path = os.environ.get(variable)
+    if not path or not os.path.isfile(path):
+        raise RuntimeError(f"{variable} must name an existing file (got {path!r})")
+    return path
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_until(condition, timeout, what):
+    """Polls condition until it returns something true; returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Timeout(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(POLL_INTERVAL)
+
+
+class _Xlib:
+    """The little of Xlib the command-line tools do not offer."""
+
+    def __init__(self):
+        name = ctypes.util.find_library("X11") or "libX11.so.6"
+        self.lib = ctypes.CDLL(name)
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.lib.XInternAtom.restype = ctypes.c_ulong
+        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XGetSelectionOwner.restype = ctypes.c_ulong
+        self.lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+
+    def selection_owner(self, display, selection):
+        connection = self.lib.XOpenDisplay(display.encode())
+        if not connection:
+            return 0
+        try:
+            atom = self.lib.XInternAtom(connection, selection.encode(), 0)
+            return self.lib.XGetSelectionOwner(connection, atom)
+        finally:
+            self.lib.XCloseDisplay(connection)
+
+
+class Program:
+    """The program running in a desktop."""
+
+    def __init__(self, desktop, process, log_path):
+        self.desktop = desktop
+        self.process = process
+        self.log_path = log_path
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=10):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Timeout(f"the program did not end within {timeout} s") from None
+
+    def log(self):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except OSError:
+            return ""
+
+
+class Desktop:
+    def __init__(self, name, tray=False, sound=False):
+        self.name = name.replace("/", "_")
+        self.tray = tray
+        self.sound = sound
+        self.processes = []
+        self.program = None
+        self.display = None
+        self._xlib = _Xlib()
+        self.root = tempfile.mkdtemp(prefix="zadarid-e2e-")
+        self.home = self._mkdir("home")
+        self.runtime_dir = self._mkdir("runtime", 0o700)
+        self.logs = self._mkdir("logs")
+        self.bin = self._mkdir("bin")
+        self.program_dir = self._mkdir("program")
+        self.opened_log = os.path.join(self.root, "opened.txt")
+        self._write_opener_stand_in()
+        self.env = self._base_environment()
+
+    # ----- setting up -------------------------------------------------------
+
+    def _mkdir(self, name, mode=0o755):
+        path = os.path.join(self.root, name)
+        os.mkdir(path)
+        os.chmod(path, mode)
+        return path
+
+    def _write_opener_stand_in(self):
+        script = os.path.join(self.bin, "xdg-open")
+        with open(script, "w", encoding="utf-8") as out:
+            out.write("#!/bin/sh\n")
+            out.write("# Records what the program asked the desktop to open.\n")
+            out.write(f"printf '%s\\n' \"$*\" >> '{self.opened_log}'\n")
+        os.chmod(script, 0o755)
+
+    def _base_environment(self):
+        env = {
+            key: value
+            for key, value in os.environ.items()
+            if not key.startswith(("DBUS_", "WAYLAND_", "QT_", "PULSE_", "XDG_", "DISPLAY", "XAUTHORITY",
+                                   "SESSION_MANAGER", "DESKTOP_SESSION", "GNOME_", "KDE_"))
+        }
+        env.update({
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": self.runtime_dir,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "PULSE_COOKIE": os.path.join(self.root, "pulse-cookie"),
+            "PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            "QT_QPA_PLATFORM": "xcb",
+        })
+        return env
+
+    def start(self):
+        self._start_session_bus()
+        self._start_x_server()
+        self._start_window_manager()
+        if self.tray:
+            self.start_tray()
+        if self.sound:
+            self._start_sound_server()
+        return self
+
+    def _spawn(self, name, args, **kwargs):
+        log = open(os.path.join(self.logs, f"{name}.log"), "ab")
+        kwargs.setdefault("stdout", log)
+        kwargs.setdefault("stderr", log)
+        process = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL, cwd=self.root,
+                                   start_new_session=True, **kwargs)
+        log.close()
+        self.processes.append((name, process))
+        return process
+
+    def _start_session_bus(self):
+        address = f"unix:path={os.path.join(self.runtime_dir, 'bus')}"
+        process = self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                       f"--address={address}", "--print-address=1"],
+                              stdout=subprocess.PIPE)
+        line = process.stdout.readline().decode().strip()
+        process.stdout.close()
+        if not line:
+            raise RuntimeError("the session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = line
+
+    def _start_x_server(self):
+        # Xvfb picks a display number that no other server holds and writes
+        # it to the pipe once it accepts connections.
+        read_end, write_end = os.pipe()
+        try:
+            self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+                        pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = -1
+            number = b""
+            while not number.endswith(b"\n"):
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start; see " + os.path.join(self.logs, "xvfb.log"))
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end >= 0:
+                os.close(write_end)
+        self.display = ":" + number.decode().strip()
+        self.env["DISPLAY"] = self.display
+
+    def _start_window_manager(self):
+        # openbox runs its startup command once it manages the screen; a
+        # window mapped before that may be left unmanaged and unmapped.
+        ready = os.path.join(self.root, "openbox-ready")
+        self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch '{ready}'"])
+        wait_until(lambda: os.path.exists(ready), 10, "openbox to manage the screen")
+
+    def start_tray(self):
+        self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+                               "--width", "120", "--height", "28", "--SetDockType", "true",
+                               "--SetPartialStrut", "false", "--transparent", "false", "--expand", "false"])
+        wait_until(lambda: self.tray_manager() != 0, 10, "trayer to own the system tray selection")
+        wait_until(self.tray_window, 10, "trayer's window to map")
+
+    def stop_tray(self):
+        for name, process in list(self.processes):
+            if name == "trayer":
+                self._signal_group(process, signal.SIGTERM)
+                process.wait(timeout=10)
+                self.processes.remove((name, process))
+        wait_until(lambda: self.tray_manager() == 0, 10, "the tray selection to be released")
+
+    def watch_sound_server(self):
+        """Starts recording the sound server's events; returns a function
+        that gives what has been recorded so far."""
+        self._spawn("pactl-subscribe", ["pactl", "subscribe"])
+
+        def subscribed():
+            # Every pactl run connects a client, and so makes an event once
+            # the watch is on.
+            self.run("pactl", "info", check=False, quiet=True)
+            return "on client #" in self.log_text("pactl-subscribe")
+        wait_until(subscribed, 10, "pactl subscribe to listen")
+        return lambda: self.log_text("pactl-subscribe")
+
+    def _start_sound_server(self):
+        socket = os.path.join(self.runtime_dir, "pulse-native")
+        self.env["PULSE_SERVER"] = f"unix:{socket}"
+        self._spawn("pulseaudio", ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                   "--system=false", "--disallow-exit", "--log-target=stderr",
+                                   "-L", "module-null-sink",
+                                   "-L", f"module-native-protocol-unix socket={socket}"])
+        wait_until(lambda: self.run("pactl", "info", check=False, quiet=True).startswith("Server String"),
+                   15, "PulseAudio to answer")
+
+    def __enter__(self):
+        try:
+            return self.start()
+        except BaseException:
+            self._record_scene()
+            self.close()
+            raise
+
+    def __exit__(self, exc_type, exc, traceback):
+        if exc_type is not None:
+            self._record_scene()
+        self.close()
+        return False
+
+    def _record_scene(self):
+        """Keeps what the screen showed when a test failed, for its logs."""
+        if not self.display:
+            return
+        try:
+            with open(os.path.join(self.logs, "windows.log"), "w", encoding="utf-8") as out:
+                out.write(self.run("xwininfo", "-root", "-tree", check=False))
+            self.run("import", "-window", "root", os.path.join(self.logs, "screen.png"), check=False)
+        except (OSError, subprocess.SubprocessError) as error:
+            print(f"could not record the screen: {error}", file=sys.stderr)
+
+    def close(self):
+        try:
+            self.stop()
+        finally:
+            try:
+                self.keep_logs()
+            finally:
+                self.remove()
+
+    # ----- running things ---------------------------------------------------
+
+    def run(self, *args, check=True, quiet=False, timeout=20):
+        result = subprocess.run(args, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                                timeout=timeout, cwd=self.root)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{' '.join(args)} failed ({result.returncode}): {result.stderr.decode()}")
+        return result.stdout.decode(errors="replace")
+
+    def spawn(self, name, *args):
+        """Starts a helper that the desktop ends with everything else."""
+        return self._spawn(name, list(args))
+
+    def start_program(self, program=None, sound=None):
+        program = program or required_path("ZADARID_PROGRAM")
+        sound = sound or required_path("ZADARID_ALERT_SOUND")
+        target = os.path.join(self.program_dir, "vizozedidorizar")
+        shutil.copy2(program, target)
+        if sound and not os.path.exists(os.path.join(self.program_dir, "wycie.wav")):
+            shutil.copy2(sound, os.path.join(self.program_dir, "wycie.wav"))
+        process = self._spawn("program", [target])
+        self.program = Program(self, process, os.path.join(self.logs, "program.log"))
+        return self.program
+
+    def stop(self):
+        """Ends every process this desktop started, youngest first."""
+        for _, process in reversed(self.processes):
+            self._signal_group(process, signal.SIGTERM)
+        deadline = time.monotonic() + 5
+        for _, process in reversed(self.processes):
+            try:
+                process.wait(timeout=max(0.1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                pass
+        for _, process in reversed(self.processes):
+            self._signal_group(process, signal.SIGKILL)
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                print(f"warning: process {process.pid} survived SIGKILL", file=sys.stderr)
+        self.processes = []
+
+    @staticmethod
+    def _signal_group(process, number):
+        try:
+            os.killpg(process.pid, number)
+        except (ProcessLookupError, PermissionError):
+            pass
+
+    def keep_logs(self):
+        """Copies the servers' and the program's logs to the output folder."""
+        target = os.path.join(output_dir(), "logs", self.name)
+        shutil.rmtree(target, ignore_errors=True)
+        shutil.copytree(self.logs, target)
+        if os.path.exists(self.opened_log):
+            shutil.copy2(self.opened_log, target)
+
+    def remove(self):
+        if os.environ.get("ZADARID_E2E_KEEP"):
+            print(f"kept {self.root}", file=sys.stderr)
+            return
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # ----- files of the program directory ------------------------------------
+
+    def write_file(self, name, content):
+        if isinstance(content, str):
+            content = content.encode()
+        with open(os.path.join(self.program_dir, name), "wb") as out:
+            out.write(content)
+
+    def read_file(self, name):
+        try:
+            with open(os.path.join(self.program_dir, name), "rb") as source:
+                return source.read()
+        except FileNotFoundError:
+            return None
+
+    def opened(self):
+        """The lines the xdg-open stand-in received, one per call."""
+        try:
+            with open(self.opened_log, encoding="utf-8") as log:
+                return log.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    # ----- windows ----------------------------------------------------------
+
+    def xdotool(self, *args, check=True):
+        return self.run("xdotool", *map(str, args), check=check)
+
+    def search(self, *args):
+        out = self.run("xdotool", "search", *map(str, args), check=False)
+        return [int(line) for line in out.split()]
+
+    def windows_named(self, name, visible_only=True):
+        args = ["--onlyvisible"] if visible_only else []
+        return self.search(*args, "--name", "^" + re.escape(name) + "$")
+
+    def window_type(self, window):
+        out = self.run("xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE", check=False)
+        match = re.search(r"_NET_WM_WINDOW_TYPE_(\w+)", out)
+        return match.group(1) if match else None
+
+    def main_window(self, visible_only=True):
+        """The program's window (not its message boxes), or None."""
+        for window in self.windows_named(TITLE, visible_only):
+            if self.window_type(window) == "NORMAL" and not self.transient_for(window):
+                return window
+        return None
+
+    def dialog(self):
+        """A shown message box of the program, or None."""
+        for window in self.windows_named(TITLE):
+            if self.window_type(window) == "DIALOG":
+                return window
+        return None
+
+    def popup_menu(self):
+        """The program's shown pop-up menu, or None."""
+        main = self.main_window(visible_only=False)
+        for window in self.search("--onlyvisible", "--pid", self.program.pid):
+            if self.override_redirect(window) and self.transient_for(window) == main:
+                return window
+        return None
+
+    def override_redirect(self, window):
+        out = self.run("xwininfo", "-id", str(window), check=False)
+        return re.search(r"Override Redirect State:\s*yes", out) is not None
+
+    def transient_for(self, window):
+        out = self.run("xprop", "-id", str(window), "WM_TRANSIENT_FOR", check=False)
+        match = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return int(match.group(1), 16) if match else None
+
+    def geometry(self, window):
+        """The window's absolute position and size: (x, y, width, height)."""
+        out = self.run("xwininfo", "-id", str(window))
+        values = {}
+        for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
+                           ("width", "Width"), ("height", "Height")):
+            values[key] = int(re.search(rf"^\s*{label}:\s*(-?\d+)", out, re.M).group(1))
+        return values["x"], values["y"], values["width"], values["height"]
+
+    def map_state(self, window):
+        out = self.run("xwininfo", "-id", str(window), check=False)
+        match = re.search(r"Map State:\s*(\w+)", out)
+        return match.group(1) if match else None
+
+    def prop(self, window, name):
+        return self.run("xprop", "-id", str(window), name, check=False)
+
+    def prop_numbers(self, window, name):
+        out = self.prop(window, name)
+        if "=" not in out:
+            return None
+        return [int(value, 0) for value in out.split("=", 1)[1].replace(",", " ").split()]
+
+    def net_wm_state(self, window):
+        return set(re.findall(r"_NET_WM_STATE_(\w+)", self.prop(window, "_NET_WM_STATE")))
+
+    def wm_state(self, window):
+        match = re.search(r"window state:\s*(\w+)", self.prop(window, "WM_STATE"))
+        return match.group(1) if match else None
+
+    def client_list(self):
+        out = self.run("xprop", "-root", "_NET_CLIENT_LIST", check=False)
+        return [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", out)]
+
+    def wait_main_window(self, timeout=15):
+        return wait_until(self.main_window, timeout, "the program's window to map")
+
+    # ----- the tray -----------------------------------------------------------
+
+    def tray_manager(self):
+        return self._xlib.selection_owner(self.display, "_NET_SYSTEM_TRAY_S0")
+
+    def tray_window(self):
+        """trayer's own top-level window, once it is mapped."""
+        for window in self.search("--onlyvisible", "--classname", "^panel$"):
+            return window
+        return None
+
+    def docked_icons(self):
+        """The windows docked in trayer that belong to the program."""
+        panel = self.tray_window()
+        if not panel or not self.program:
+            return []
+        tree = self.run("xwininfo", "-tree", "-id", str(panel), check=False)
+        mine = set(self.search("--pid", self.program.pid))
+        icons = []
+        for match in re.finditer(r"^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)\+", tree, re.M):
+            window = int(match.group(1), 16)
+            if window in mine and self.map_state(window) == "IsViewable":
+                icons.append(window)
+        return icons
+
+    # ----- input --------------------------------------------------------------
+
+    def activate(self, window):
+        self.xdotool("windowactivate", "--sync", window)
+
+    def click(self, window, x, y, button=1, repeat=1):
+        # Moves without --sync: xdotool hangs when the pointer already sits
+        # on the target; the X server handles the motion before the click.
+        args = ["mousemove", "--window", window, x, y, "click"]
+        if repeat > 1:
+            args += ["--repeat", repeat, "--delay", 100]
+        args.append(button)
+        self.xdotool(*args)
+
+    def click_control(self, window, name, button=1):
+        left, top, width, height = CONTROLS[name]
+        self.click(window, left + width // 2, top + height // 2, button)
+
+    def move_pointer_away(self):
+        self.xdotool("mousemove", 2, 2)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", 30, *keys)
+
+    def type_text(self, text):
+        if text:
+            self.xdotool("type", "--delay", 30, text)
+
+    def set_target(self, window, text):
+        """Types text into Text1, replacing what it held, and waits until
+        the program has taken the keys in."""
+        self.activate(window)
+        self.click_control(window, "Text1")
+        self.key("ctrl+a", "BackSpace")
+        self.type_text(text)
+        self.barrier(window)
+
+    def barrier(self, window):
+        """Returns once the program has handled every input sent so far.
+
+        The program reads its X events in order, so once it has acted on a
+        click on Command3 (its opener is called), it has handled every key
+        and click before it. Returns the stand-in's lines at that point."""
+        before = len(self.opened())
+        self.click_control(window, "Command3")
+        return wait_until(lambda: self.opened() if len(self.opened()) > before else None, 10,
+                          "the program to open the first site's address (input barrier)")
+
+    def log_text(self, name):
+        try:
+            with open(os.path.join(self.logs, f"{name}.log"), encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except FileNotFoundError:
+            return ""
+
+    # ----- pictures -----------------------------------------------------------
+
+    def screenshot(self, name):
+        path = os.path.join(output_dir(), name)
+        self.run("import", "-window", "root", path)
+        print(f"screenshot: {path}", file=sys.stderr)
+        return path
+
+    def capture(self, window, region):
+        """Raw pixels of a region of a window, for telling frames apart."""
+        x, y, width, height = region
+        return subprocess.run(["import", "-window", str(window), "-crop", f"{width}x{height}+{x}+{y}",
+                               "+repage", "rgb:-"], env=self.env, capture_output=True, check=True,
+                              timeout=20).stdout
+
+    def wait_painted(self, window, timeout=10):
+        """Waits until the window shows something other than one flat colour."""
+        def painted():
+            pixels = self.capture(window, (0, 0) + self.geometry(window)[2:])
+            return len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3))) > 2
+        wait_until(painted, timeout, "the window to be painted")
+
+    def wait_count_running(self, window, timeout=6):
+        """Waits until the count display has shown three different pictures:
+        only a running count changes it from second to second."""
+        frames = set()
+
+        def three_frames():
+            frames.add(self.capture(window, COUNT_DISPLAY))
+            return len(frames) >= 3
+        wait_until(three_frames, timeout, "the seconds display to move on")
+
+
+class DesktopTestCase(unittest.TestCase):
+    """Gives each test a fresh desktop that is torn down whatever happens."""
+
+    def desktop(self, label="", **options):
+        name = self.id().split(".", 1)[-1] + (("-" + label) if label else "")
+        return Desktop(name, **options)
+
+    def assertEnded(self, program, status=0, timeout=10):
+        self.assertEqual(program.wait_exit(timeout), status, program.log())

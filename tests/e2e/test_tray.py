@@ -1,0 +1,187 @@
+"""The tray icon, its menu and the expiry alert on a real desktop stack:
+Xvfb, openbox, trayer as the XEmbed tray host and a PulseAudio server."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import CONTROLS, TITLE, DesktopTestCase, wait_until  # noqa: E402
+
+FIRST_SITE = "http://harnox.example"
+
+
+def control_centre(name):
+    left, top, width, height = CONTROLS[name]
+    return left + width // 2, top + height // 2
+
+
+def restart_and_hide(desktop, window):
+    """Clicks Command1 and then Command2 in one go, well within the first
+    second of the count."""
+    desktop.activate(window)
+    restart_x, restart_y = control_centre("Command1")
+    hide_x, hide_y = control_centre("Command2")
+    desktop.xdotool("mousemove", "--window", window, restart_x, restart_y, "click", 1,
+                    "mousemove", "--window", window, hide_x, hide_y, "click", 1)
+
+
+def hidden(desktop, window):
+    return desktop.map_state(window) == "IsUnMapped"
+
+
+class TrayTest(DesktopTestCase):
+    def test_hide_while_counting_docks_the_icon_and_a_double_click_brings_the_window_back(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            restart_and_hide(desktop, window)
+
+            wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
+            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+            self.assertEqual(len(icons), 1)
+            self.assertNotIn(window, desktop.client_list())
+
+            desktop.click(icons[0], 11, 11, repeat=2)
+            shown = wait_until(desktop.main_window, 10, "the window to come back")
+            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), 10,
+                       "the window to stay off the task list")
+            desktop.wait_count_running(shown)
+
+    def test_tray_menu_runs_its_entries_in_order_and_koniec_saves_and_ends(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.write_file("pol.txt", b"ref7\r\n")
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.set_target(window, "7")
+            opened = len(desktop.opened())
+            restart_and_hide(desktop, window)
+            wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
+            icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+
+            def open_menu():
+                desktop.move_pointer_away()
+                desktop.click(icon, 11, 11, button=3)
+                return wait_until(desktop.popup_menu, 10, "the tray menu to open")
+
+            menu = open_menu()
+            desktop.screenshot("tray-menu.png")
+            # The separators are skipped by the arrow keys: the second and
+            # third entries are the two sites.
+            desktop.key("Down", "Down", "Return")
+            wait_until(lambda: len(desktop.opened()) > opened, 10, "the first site to open")
+            wait_until(lambda: desktop.popup_menu() is None, 10, "the menu to close")
+
+            open_menu()
+            desktop.key("Down", "Down", "Down", "Return")
+            wait_until(lambda: len(desktop.opened()) > opened + 1, 10, "the second site to open")
+            self.assertEqual(desktop.opened()[opened:],
+                             [FIRST_SITE, "http://pelmirov.example/pages/index.php?refid=ref7"])
+            self.assertTrue(hidden(desktop, window))
+            self.assertEqual(len(desktop.docked_icons()), 1)
+
+            menu = open_menu()
+            _, _, width, height = desktop.geometry(menu)
+            desktop.click(menu, width // 2, height - 8)  # the last entry, "Koniec"
+            self.assertEnded(program)
+            self.assertEqual(desktop.read_file("licz.txt"), b" 7 \r\n")
+
+    def test_pokaz_formularz_shows_the_window_and_removes_the_icon(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            restart_and_hide(desktop, window)
+            wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
+            icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+            desktop.move_pointer_away()
+            desktop.click(icon, 11, 11, button=3)
+            wait_until(desktop.popup_menu, 10, "the tray menu to open")
+            desktop.key("Down", "Return")
+            shown = wait_until(desktop.main_window, 10, "the window to come back")
+            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), 10,
+                       "the window to stay off the task list")
+            desktop.wait_count_running(shown)
+
+    def test_icon_docks_again_when_the_tray_host_restarts(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            restart_and_hide(desktop, window)
+            wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+            desktop.stop_tray()
+            desktop.start_tray()
+            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in the new trayer")
+            self.assertEqual(len(icons), 1)
+
+    def test_alert_in_the_tray_shows_the_window_plays_the_sound_and_asks(self):
+        go_address = "http://trelk.example/go?from=alert"
+        cases = [
+            # target text, key that answers, what the stand-in receives after the barrier
+            ("", "Return", [FIRST_SITE, go_address]),
+            ("0", "Escape", [FIRST_SITE, FIRST_SITE]),
+        ]
+        for target, answer, expected in cases:
+            with self.subTest(target=target, answer=answer), \
+                    self.desktop(label=answer, tray=True, sound=True) as desktop:
+                desktop.write_file("go.txt", go_address + "\r\nhttp://second.line.example\r\n")
+                events = desktop.watch_sound_server()
+                program = desktop.start_program()
+                window = desktop.wait_main_window()
+                desktop.set_target(window, target)
+                self.assertEqual(desktop.run("pactl", "list", "short", "sink-inputs").strip(), "",
+                                 "a sound stream before the alert")
+
+                restart_and_hide(desktop, window)
+                dialog = wait_until(desktop.dialog, 15, "the question to show")
+                shown = wait_until(desktop.main_window, 10, "the window to come back")
+                self.assertEqual(desktop.map_state(shown), "IsViewable")
+                self.assertEqual(desktop.docked_icons(), [])
+                self.assertIn(f'"{TITLE}"', desktop.prop(dialog, "_NET_WM_NAME"))
+                wait_until(lambda: "'new' on sink-input" in events(), 10, "the alert sound's stream")
+                if answer == "Return":
+                    desktop.wait_painted(dialog)
+                    desktop.screenshot("alert.png")
+
+                desktop.activate(dialog)
+                desktop.key(answer)
+                wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+                if answer == "Return":
+                    wait_until(lambda: len(desktop.opened()) >= 2, 10, "the address of go.txt to open")
+                else:
+                    desktop.barrier(shown)
+                self.assertEqual(desktop.opened(), expected)
+                self.assertTrue(program.running())
+                self.assertEqual(desktop.map_state(shown), "IsViewable")
+
+
+class NoTrayTest(DesktopTestCase):
+    def test_hide_without_a_tray_minimises_and_stays_on_the_task_list(self):
+        with self.desktop(tray=False) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.activate(window)
+
+            # Stopped, so it asks; No leaves the window as it was.
+            desktop.click_control(window, "Command2")
+            question = wait_until(desktop.dialog, 10, "the question to show")
+            desktop.activate(question)
+            desktop.key("Escape")
+            wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+            desktop.barrier(window)
+            self.assertEqual(desktop.wm_state(window), "Normal")
+
+            desktop.click_control(window, "Command2")
+            question = wait_until(desktop.dialog, 10, "the question to show again")
+            desktop.activate(question)
+            desktop.key("Return")
+            wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window to be minimised")
+            wait_until(lambda: "HIDDEN" in desktop.net_wm_state(window), 10, "_NET_WM_STATE_HIDDEN")
+            self.assertNotIn("SKIP_TASKBAR", desktop.net_wm_state(window))
+            self.assertIn(window, desktop.client_list())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

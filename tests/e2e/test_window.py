@@ -1,0 +1,114 @@
+"""The program's window on a real X server with a window manager."""
+
+import os
+import signal
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, DesktopTestCase, wait_until  # noqa: E402
+
+# _MOTIF_WM_HINTS fields and bits.
+MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 1, 2
+MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 1, 8, 16, 32
+MWM_DECOR_ALL, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 1, 32, 64
+
+
+class WindowTest(DesktopTestCase):
+    def test_window_opens_centred_with_fixed_size_and_close_button_only(self):
+        with self.desktop() as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.wait_painted(window)
+            desktop.screenshot("window.png")
+
+            self.assertIn(f'"{TITLE}"', desktop.prop(window, "_NET_WM_NAME"))
+            x, y, width, height = desktop.geometry(window)
+            self.assertEqual((width, height), (271, 262))
+
+            # Centred up to the window manager's frame, which the program
+            # cannot know before the window maps.
+            left, right, top, bottom = desktop.prop_numbers(window, "_NET_FRAME_EXTENTS")
+            self.assertLessEqual(abs(x + width / 2 - SCREEN_WIDTH / 2), max(left, right) + 2, (x, y))
+            self.assertLessEqual(abs(y + height / 2 - SCREEN_HEIGHT / 2), top + bottom + 2, (x, y))
+
+            hints = desktop.prop(window, "WM_NORMAL_HINTS")
+            self.assertIn("program specified minimum size: 271 by 262", hints)
+            self.assertIn("program specified maximum size: 271 by 262", hints)
+
+            flags, functions, decorations = desktop.prop_numbers(window, "_MOTIF_WM_HINTS")[:3]
+            self.assertTrue(flags & MWM_HINTS_FUNCTIONS and flags & MWM_HINTS_DECORATIONS, hex(flags))
+            self.assertFalse(functions & (MWM_FUNC_ALL | MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE),
+                             hex(functions))
+            self.assertTrue(functions & MWM_FUNC_CLOSE, hex(functions))
+            self.assertFalse(decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE),
+                             hex(decorations))
+
+            # The window manager agrees that it cannot be resized.
+            actions = desktop.prop(window, "_NET_WM_ALLOWED_ACTIONS")
+            self.assertIn("_NET_WM_ACTION_CLOSE", actions)
+            self.assertNotIn("_NET_WM_ACTION_RESIZE", actions)
+            self.assertNotIn("_NET_WM_ACTION_MAXIMIZE", actions)
+
+            self.assertIn(window, desktop.client_list())
+            self.assertNotIn("SKIP_TASKBAR", desktop.net_wm_state(window))
+
+    def test_link_buttons_open_their_addresses(self):
+        cases = [
+            ("Command3", {}, "http://harnox.example"),
+            ("Command4", {"pol.txt": b"abc\r\nignored\r\n"}, "http://pelmirov.example/pages/index.php?refid=abc"),
+            ("Command4", {}, "http://pelmirov.example/pages/index.php?refid=admin"),
+            ("Command5", {"pol2.txt": b"xyz\n"}, "http://trelk.example/?refid=xyz"),
+        ]
+        with self.desktop() as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.activate(window)
+            for button, files, expected in cases:
+                with self.subTest(button=button, files=files):
+                    for name in ("pol.txt", "pol2.txt"):
+                        path = os.path.join(desktop.program_dir, name)
+                        if os.path.exists(path):
+                            os.remove(path)
+                    for name, content in files.items():
+                        desktop.write_file(name, content)
+                    before = len(desktop.opened())
+                    desktop.click_control(window, button)
+                    wait_until(lambda: len(desktop.opened()) > before, 10, f"{button} to open an address")
+                    self.assertEqual(desktop.opened()[before:], [expected])
+
+    def test_every_way_of_closing_saves_the_target_and_ends_the_program(self):
+        def window_manager_close(desktop, program, window):
+            desktop.run("wmctrl", "-i", "-c", hex(window))
+
+        def alt_f4(desktop, program, window):
+            desktop.activate(window)
+            desktop.key("alt+F4")
+
+        def send(number):
+            return lambda desktop, program, window: program.process.send_signal(number)
+
+        closes = [
+            ("window manager", window_manager_close),
+            ("Alt+F4", alt_f4),
+            ("SIGTERM", send(signal.SIGTERM)),
+            ("SIGHUP", send(signal.SIGHUP)),
+            ("SIGINT", send(signal.SIGINT)),
+        ]
+        with self.desktop() as desktop:
+            for label, close in closes:
+                with self.subTest(close=label):
+                    desktop.write_file("licz.txt", b" 45 \r\n")
+                    program = desktop.start_program()
+                    window = desktop.wait_main_window()
+                    desktop.set_target(window, "30")
+                    close(desktop, program, window)
+                    self.assertEnded(program)
+                    self.assertEqual(desktop.read_file("licz.txt"), b" 30 \r\n")
+                    wait_until(lambda: desktop.main_window(visible_only=False) is None, 5,
+                               "the window to be gone")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
