@@ -195,7 +195,11 @@ void Form1::connectCommands()
 void Form1::showCentred()
 {
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    move(screen.center() - rect().center());
+    // Placed by its client area: move() would put the frame's corner where
+    // the client's belongs, and the frame is unknown until the window maps.
+    QRect client(QPoint(), size());
+    client.moveCenter(screen.center());
+    setGeometry(client);
     show();
 }
 

@@ -1,0 +1,229 @@
+#pragma once
+
+// The real window with recording stand-ins for the desktop's services and a
+// temporary folder as its program directory.
+
+#include "runtime/alert_sound.h"
+#include "runtime/message_boxes.h"
+#include "runtime/shell.h"
+#include "runtime/tray_icon.h"
+#include "window/form1.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QByteArray &bytes, std::ostream *out)
+{
+    // Line ends spelled out: the stored format depends on them.
+    *out << '"';
+    for (char c : bytes) {
+        if (c == '\r')
+            *out << "\\r";
+        else if (c == '\n')
+            *out << "\\n";
+        else
+            *out << c;
+    }
+    *out << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *out)
+{
+    *out << '[';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        *out << (i ? ", " : "");
+        PrintTo(list.at(i), out);
+    }
+    *out << ']';
+}
+
+namespace widget_tests {
+
+class RecordingShell final : public runtime::Shell {
+public:
+    bool open(const QString &address) override
+    {
+        opened.append(address);
+        return accepts;
+    }
+
+    QStringList opened;
+    bool accepts = true;
+};
+
+struct Prompt {
+    QString text;
+    int style = -1;
+};
+
+// Answers with the preset answers in turn (OK once they run out) and records
+// what was asked. onShow runs while the "box" is up, to look at the window
+// the way the user sees it behind the question.
+class ScriptedMessageBoxes final : public runtime::MessageBoxes {
+public:
+    int show(const QString &prompt, runtime::MessageStyle style) override
+    {
+        prompts.push_back({prompt, style});
+        if (onShow)
+            onShow(prompt);
+        if (answers.empty())
+            return runtime::AnswerOk;
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+
+    std::vector<Prompt> prompts;
+    std::vector<int> answers;
+    std::function<void(const QString &)> onShow;
+};
+
+class RecordingSound final : public runtime::AlertSound {
+public:
+    void play(const QString &path) override { played.append(path); }
+
+    QStringList played;
+};
+
+class FakeTray final : public runtime::TrayIcon {
+public:
+    bool isAvailable() const override { return available; }
+    void add() override
+    {
+        ++adds;
+        shown = true;
+    }
+    void remove() override
+    {
+        ++removes;
+        shown = false;
+    }
+    bool isShown() const override { return shown; }
+    void setCallbackHandler(CallbackHandler callback) override { handler = std::move(callback); }
+
+    // A click on the icon, as the desktop reports it.
+    void deliver(int mouseMessage)
+    {
+        ASSERT_TRUE(handler) << "the window never registered for the icon's clicks";
+        handler(mouseMessage);
+    }
+
+    bool available = true;
+    bool shown = false;
+    int adds = 0;
+    int removes = 0;
+    CallbackHandler handler;
+};
+
+// What QCoreApplication::exec() returns when the window never ended it.
+constexpr int loopNotEnded = 99;
+
+class Form1Test : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(directory.isValid()); }
+
+    QString path(const QString &name) const { return directory.filePath(name); }
+
+    void writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QByteArray readFile(const QString &name) const
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return file.readAll();
+    }
+
+    // Creates the window as the program does at start, but not yet shown.
+    window::Form1 &create(const QString &programDirectory = {})
+    {
+        form = std::make_unique<window::Form1>(window::Form1Services{
+            shell, boxes, sound, tray, programDirectory.isNull() ? directory.path() : programDirectory});
+        return *form;
+    }
+
+    // Creates the window and shows it centred, as the program starts.
+    window::Form1 &start(const QString &programDirectory = {})
+    {
+        create(programDirectory);
+        form->showCentred();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return *form;
+    }
+
+    template <typename T = QWidget>
+    T *control(const char *name) const
+    {
+        T *found = form->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            throw std::runtime_error(std::string("no control named ") + name);
+        return found;
+    }
+
+    QTimer *timer() const { return control<QTimer>("Timer1"); }
+    QString minuty() const { return control<QLabel>("Minuty")->text(); }
+    QString sek() const { return control<QLabel>("sek")->text(); }
+
+    // A left click in the middle of the button, as the user makes it.
+    void click(const char *buttonName) const
+    {
+        QTest::mouseClick(control<QPushButton>(buttonName), Qt::LeftButton);
+    }
+
+    // One Timer event of Timer1 per count, delivered at once.
+    void tick(int count = 1) const
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(QMetaObject::invokeMethod(timer(), "timeout"));
+    }
+
+    // Runs the application's event loop with the action as its first event;
+    // returns the loop's exit status once something ends it.
+    static int runEventLoopWith(std::function<void()> action)
+    {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(loopNotEnded); });
+        guard.start(10000);
+        QTimer::singleShot(0, qApp, std::move(action));
+        return QCoreApplication::exec();
+    }
+
+    QTemporaryDir directory;
+    RecordingShell shell;
+    ScriptedMessageBoxes boxes;
+    RecordingSound sound;
+    FakeTray tray;
+    std::unique_ptr<window::Form1> form; // last: it holds the fakes
+};
+
+} // namespace widget_tests

@@ -1,0 +1,229 @@
+// The count as the window shows it: the saved target at start, the restart
+// button, the timer's ticks and the alert when the target is reached.
+
+#include "form1_fixture.h"
+
+#include <QLineEdit>
+
+#include <optional>
+
+using namespace widget_tests;
+
+namespace {
+
+struct SavedTarget {
+    const char *name;
+    std::optional<QByteArray> liczTxt; // no value: no file
+    const char *shown;
+};
+
+class Form1Start : public Form1Test, public ::testing::WithParamInterface<SavedTarget> {};
+
+TEST_P(Form1Start, TextBoxShowsTheSavedTargetAndTheCountIsStopped)
+{
+    if (GetParam().liczTxt)
+        writeFile("licz.txt", *GetParam().liczTxt);
+    start();
+
+    EXPECT_EQ(control<QLineEdit>("Text1")->text(), QString::fromLatin1(GetParam().shown));
+    EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
+    EXPECT_EQ(sek(), QStringLiteral(":00"));
+    EXPECT_FALSE(timer()->isActive());
+    EXPECT_EQ(tray.adds, 0);
+    EXPECT_TRUE(boxes.prompts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(LiczTxt, Form1Start, ::testing::Values(
+    SavedTarget{"AsSaved", QByteArray(" 45 \r\n"), "45"},
+    SavedTarget{"Missing", std::nullopt, "20"},
+    SavedTarget{"Zero", QByteArray(" 0 \r\n"), "20"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Form1Test, Command1StartsThePreciseOneSecondTimer)
+{
+    start();
+    click("Command1");
+
+    EXPECT_TRUE(timer()->isActive());
+    EXPECT_EQ(timer()->interval(), 1000);
+    EXPECT_EQ(timer()->timerType(), Qt::PreciseTimer);
+    EXPECT_FALSE(timer()->isSingleShot());
+    EXPECT_EQ(minuty(), QStringLiteral("0"));
+    EXPECT_EQ(sek(), QStringLiteral(":00")) << "the seconds change only with the first tick";
+}
+
+TEST_F(Form1Test, TicksCountSecondsAndWholeMinutes)
+{
+    start();
+    click("Command1");
+
+    struct Step {
+        int ticks;
+        const char *seconds;
+        const char *minutes;
+    };
+    const Step steps[] = {
+        {1, ":01", "0"}, {8, ":09", "0"}, {1, ":10", "0"}, {49, ":59", "0"},
+        {1, ":60", "1"}, {1, ":01", "1"}, {59, ":60", "2"},
+    };
+    int total = 0;
+    for (const Step &step : steps) {
+        tick(step.ticks);
+        total += step.ticks;
+        EXPECT_EQ(sek(), QString::fromLatin1(step.seconds)) << "after tick " << total;
+        EXPECT_EQ(minuty(), QString::fromLatin1(step.minutes)) << "after tick " << total;
+    }
+    EXPECT_TRUE(timer()->isActive());
+}
+
+TEST_F(Form1Test, RestartDuringACountStartsOverAndKeepsTheTimerRunning)
+{
+    start();
+    click("Command1");
+    tick(65);
+    ASSERT_EQ(minuty(), QStringLiteral("1"));
+
+    click("Command1");
+    EXPECT_EQ(minuty(), QStringLiteral("0"));
+    EXPECT_EQ(sek(), QStringLiteral(":05")) << "the seconds keep their text until the next tick";
+    EXPECT_TRUE(timer()->isActive());
+
+    tick();
+    EXPECT_EQ(sek(), QStringLiteral(":01"));
+    EXPECT_EQ(minuty(), QStringLiteral("0"));
+}
+
+TEST_F(Form1Test, MinutyResizesToEachCaption)
+{
+    start();
+    auto *minutyLabel = control<QLabel>("Minuty");
+    const int stoppedWidth = minutyLabel->width();
+
+    click("Command1");
+    EXPECT_EQ(minutyLabel->size(), minutyLabel->sizeHint());
+    EXPECT_LT(minutyLabel->width(), stoppedWidth);
+    EXPECT_EQ(minutyLabel->pos(), QPoint(192, 8));
+
+    tick(10 * 60);
+    ASSERT_EQ(minuty(), QStringLiteral("10"));
+    EXPECT_EQ(minutyLabel->size(), minutyLabel->sizeHint());
+    EXPECT_EQ(minutyLabel->pos(), QPoint(192, 8));
+}
+
+TEST_F(Form1Test, TargetTypedDuringTheCountCountsFromTheNextTick)
+{
+    start();
+    click("Command1");
+    tick(125);
+    ASSERT_EQ(minuty(), QStringLiteral("2"));
+
+    control<QLineEdit>("Text1")->setText(QStringLiteral("2"));
+    tick();
+
+    ASSERT_EQ(boxes.prompts.size(), 1u);
+    EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
+    EXPECT_EQ(sek(), QStringLiteral(":06"));
+}
+
+const QString alertPromptFor0 = QStringLiteral(
+    "Minęło 0 minut, możesz odświeżyć stronę w Trelk\r\n"
+    "Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa a potem kliknij w przycisk Ukryj"
+    "\r\n\r\n"
+    "Czy włączyć stronę Trelk'a?");
+
+struct WhatTheUserSaw {
+    bool windowVisible = false;
+    int iconRemovals = 0;
+    QString minutes;
+    bool timerActive = true;
+    int soundsPlayed = 0;
+};
+
+class Form1Alert : public Form1Test, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Form1Alert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
+{
+    const int answer = GetParam();
+    writeFile("go.txt", "http://trelk.example/strona?x=1\r\nsecond line\r\n");
+    start();
+    control<QLineEdit>("Text1")->setText(QStringLiteral("0"));
+    click("Command1");
+    click("Command2"); // counting: into the tray without a question
+    ASSERT_FALSE(form->isVisible());
+    ASSERT_TRUE(tray.shown);
+    ASSERT_TRUE(boxes.prompts.empty());
+
+    WhatTheUserSaw seen;
+    boxes.answers = {answer};
+    boxes.onShow = [&](const QString &) {
+        seen = {form->isVisible(), tray.removes, minuty(), timer()->isActive(), int(sound.played.size())};
+    };
+    tick();
+
+    ASSERT_EQ(boxes.prompts.size(), 1u);
+    EXPECT_EQ(boxes.prompts[0].text, alertPromptFor0);
+    EXPECT_EQ(boxes.prompts[0].style, runtime::StyleYesNoInformation);
+    EXPECT_TRUE(seen.windowVisible) << "the question came up over a hidden window";
+    EXPECT_EQ(seen.iconRemovals, 1);
+    EXPECT_EQ(seen.minutes, QStringLiteral("Zatrzymane"));
+    EXPECT_FALSE(seen.timerActive) << "ticks could run on behind the question";
+    EXPECT_EQ(seen.soundsPlayed, 1);
+    EXPECT_EQ(sound.played, QStringList{path("wycie.wav")});
+
+    if (answer == runtime::AnswerYes)
+        EXPECT_EQ(shell.opened, QStringList{QStringLiteral("http://trelk.example/strona?x=1")});
+    else
+        EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(tray.shown);
+    EXPECT_FALSE(timer()->isActive());
+    EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
+    EXPECT_EQ(sek(), QStringLiteral(":01"));
+    EXPECT_EQ(boxes.prompts.size(), 1u) << "a second message followed the question";
+
+    // A restart after the alert counts from zero again.
+    click("Command1");
+    EXPECT_EQ(minuty(), QStringLiteral("0"));
+    EXPECT_TRUE(timer()->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answer, Form1Alert, ::testing::Values(runtime::AnswerYes, runtime::AnswerNo),
+                         [](const auto &info) { return info.param == runtime::AnswerYes ? "Yes" : "No"; });
+
+TEST_F(Form1Test, AlertWithTheWindowShownStillRemovesTheIconAndAsksOnce)
+{
+    start();
+    control<QLineEdit>("Text1")->setText(QStringLiteral("1"));
+    click("Command1");
+    tick(59);
+    EXPECT_TRUE(boxes.prompts.empty());
+
+    boxes.answers = {runtime::AnswerNo};
+    tick();
+
+    ASSERT_EQ(boxes.prompts.size(), 1u);
+    EXPECT_TRUE(boxes.prompts[0].text.startsWith(QStringLiteral("Minęło 1 minut, ")));
+    EXPECT_EQ(tray.removes, 1);
+    EXPECT_EQ(sek(), QStringLiteral(":60"));
+    EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Form1Test, AlertFromAMinimisedWindowRestoresIt)
+{
+    tray.available = false;
+    start();
+    control<QLineEdit>("Text1")->setText(QStringLiteral("0"));
+    click("Command1");
+    click("Command2");
+    ASSERT_TRUE(form->isMinimized());
+
+    bool minimisedWhenAsked = true;
+    boxes.onShow = [&](const QString &) { minimisedWhenAsked = form->isMinimized(); };
+    tick();
+
+    ASSERT_EQ(boxes.prompts.size(), 1u);
+    EXPECT_FALSE(minimisedWhenAsked) << "the question came up over a minimised window";
+}
+
+} // namespace

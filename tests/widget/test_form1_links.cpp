@@ -1,0 +1,102 @@
+// The link buttons and their menu twins hand the right addresses to the
+// desktop, with the referral ids read from the program directory each time.
+
+#include "form1_fixture.h"
+
+#include "links/sites.h"
+
+#include <QAction>
+
+using namespace widget_tests;
+
+namespace {
+
+const QString firstSite = QStringLiteral("http://") + links::firstSiteHost;
+QString secondSite(const QString &id)
+{
+    return QStringLiteral("http://") + links::secondSiteHost + QStringLiteral("/pages/index.php?refid=") + id;
+}
+QString signUp(const QString &id)
+{
+    return QStringLiteral("http://") + links::serviceHost + QStringLiteral("/?refid=") + id;
+}
+
+class Form1Links : public Form1Test {
+protected:
+    void use(const char *name) const
+    {
+        if (QString::fromLatin1(name).startsWith(QStringLiteral("Command")))
+            click(name);
+        else
+            control<QAction>(name)->trigger();
+    }
+};
+
+TEST_F(Form1Links, EachCommandOpensItsAddress)
+{
+    writeFile("pol.txt", "pol-id\r\nsecond line\r\n");
+    writeFile("pol2.txt", "pol2 id&x\n");
+    start();
+
+    struct Case {
+        const char *command;
+        QString address;
+    };
+    const Case cases[] = {
+        {"Command3", firstSite},
+        {"harnoxcom", firstSite},
+        {"Command4", secondSite(QStringLiteral("pol-id"))},
+        {"pelmirov", secondSite(QStringLiteral("pol-id"))},
+        {"Command5", signUp(QStringLiteral("pol2 id&x"))},
+    };
+    for (const Case &c : cases) {
+        shell.opened.clear();
+        use(c.command);
+        EXPECT_EQ(shell.opened, QStringList{c.address}) << c.command;
+    }
+    EXPECT_TRUE(boxes.prompts.empty());
+    EXPECT_FALSE(timer()->isActive());
+    EXPECT_EQ(tray.adds, 0);
+}
+
+TEST_F(Form1Links, MissingIdFilesGiveAdmin)
+{
+    start();
+
+    click("Command4");
+    click("Command5");
+
+    EXPECT_EQ(shell.opened, QStringList({secondSite(QStringLiteral("admin")), signUp(QStringLiteral("admin"))}));
+}
+
+TEST_F(Form1Links, PolTxtIsReadAnewOnEveryClick)
+{
+    writeFile("pol.txt", "first\r\n");
+    start();
+
+    click("Command4");
+    writeFile("pol.txt", "second\r\n");
+    click("Command4");
+    writeFile("pol.txt", "third\r\n");
+    use("pelmirov");
+    writeFile("pol2.txt", "signup\r\n");
+    click("Command5");
+
+    EXPECT_EQ(shell.opened, QStringList({secondSite(QStringLiteral("first")), secondSite(QStringLiteral("second")),
+                                         secondSite(QStringLiteral("third")), signUp(QStringLiteral("signup"))}));
+}
+
+TEST_F(Form1Links, RefusedAddressIsReportedOnce)
+{
+    shell.accepts = false;
+    start();
+
+    click("Command3");
+
+    ASSERT_EQ(boxes.prompts.size(), 1u);
+    EXPECT_EQ(boxes.prompts[0].text, QStringLiteral("Błąd przy otwieraniu pliku!"));
+    EXPECT_EQ(boxes.prompts[0].style, runtime::StyleOk);
+    EXPECT_TRUE(form->isVisible());
+}
+
+} // namespace
