@@ -8,10 +8,11 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev
   libgtest-dev
   qt6-qpa-plugins libqt6multimedia6 gstreamer1.0-plugins-base
-  xvfb openbox trayer xdotool x11-utils wmctrl
+  xvfb openbox trayer xdotool x11-utils wmctrl libx11-6
   pulseaudio pulseaudio-utils
   dbus imagemagick fonts-dejavu-core
   python3 xdg-utils
+  python3-gi libglib2.0-bin python3-pyatspi at-spi2-core
 )
 
 missing=()

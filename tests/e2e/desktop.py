@@ -46,6 +46,16 @@ COUNT_DISPLAY = (190, 6, 70, 22)
 POLL_INTERVAL = 0.05
 
 
+def _interrupt(number, frame):
+    raise KeyboardInterrupt(f"signal {number}")
+
+
+# A test run stopped from outside (ctest's timeout, a CI job cancelled) still
+# unwinds the desktops, so no server is left running.
+signal.signal(signal.SIGTERM, _interrupt)
+signal.signal(signal.SIGHUP, _interrupt)
+
+
 def _source_dir():
     return os.path.dirname(os.path.abspath(__file__))
 
@@ -366,6 +376,33 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 print(f"warning: process {process.pid} survived SIGKILL", file=sys.stderr)
         self.processes = []
+        self._kill_strays()
+
+    def _kill_strays(self):
+        """Kills what left the process groups (services the session bus
+        started, programs that made a session of their own): everything
+        started here carries this desktop's HOME in its environment."""
+        marker = f"HOME={self.home}".encode()
+        for _ in range(3):
+            strays = []
+            for entry in os.listdir("/proc"):
+                if not entry.isdigit() or int(entry) == os.getpid():
+                    continue
+                try:
+                    with open(f"/proc/{entry}/environ", "rb") as environ:
+                        if marker in environ.read().split(b"\0"):
+                            strays.append(int(entry))
+                except OSError:
+                    continue
+            if not strays:
+                return
+            for pid in strays:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            time.sleep(0.2)
+        print(f"warning: processes of {self.root} survived", file=sys.stderr)
 
     @staticmethod
     def _signal_group(process, number):
