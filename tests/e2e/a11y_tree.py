@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""Prints, as JSON, the accessibility tree of one application as a screen
+reader sees it through AT-SPI: every object with its role, name, text and
+the names of the objects that label it.
+
+Usage: a11y_tree.py PID
+Run it with the desktop's DISPLAY and DBUS_SESSION_BUS_ADDRESS, so that it
+finds the same accessibility bus as the program."""
+
+import json
+import sys
+
+import pyatspi
+
+
+def text_of(accessible):
+    try:
+        text = accessible.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, -1)
+
+
+def labelled_by(accessible):
+    names = []
+    for relation in accessible.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
+def describe(accessible, depth=0):
+    node = {
+        "role": accessible.getRoleName(),
+        "name": accessible.name,
+        "text": text_of(accessible),
+        "labelled_by": labelled_by(accessible),
+        "showing": accessible.getState().contains(pyatspi.STATE_SHOWING),
+        "children": [],
+    }
+    if depth < 12:
+        for index in range(accessible.childCount):
+            child = accessible.getChildAtIndex(index)
+            if child is not None:
+                node["children"].append(describe(child, depth + 1))
+    return node
+
+
+def main():
+    pid = int(sys.argv[1])
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        application = desktop.getChildAtIndex(index)
+        if application is not None and application.get_process_id() == pid:
+            json.dump(describe(application), sys.stdout, ensure_ascii=False)
+            return 0
+    print(f"no accessible application with process id {pid}", file=sys.stderr)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

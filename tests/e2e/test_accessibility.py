@@ -1,0 +1,122 @@
+"""What a screen reader reads of the program through AT-SPI, with the
+accessibility bus on the desktop's own session bus, under an English locale:
+every control has its name, and the message boxes read their prompts and
+their Polish buttons."""
+
+import json
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+
+TREE_READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y_tree.py")
+BUTTONS = ["Rozpocznij odliczanie od nowa", "Ukryj", "harnox.example", "pelmirov.example",
+           "Zapisz się do Trelk'a"]
+HIDE_QUESTION = "Chcesz ukryć program bez włączonego odliczania?"
+SAVE_FAILED = "Nie można zapisać pliku licz.txt"
+ENGLISH = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8", "LANGUAGE": "en_US:en"}
+
+
+def start_accessibility_bus(desktop):
+    """Starts the accessibility bus the way a desktop session does: its
+    launcher owns org.a11y.Bus on the session bus and hands out the address."""
+    desktop.spawn("at-spi-bus", "/usr/libexec/at-spi-bus-launcher", "--launch-immediately")
+
+    def launcher_ready():
+        return "true" in desktop.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                                     "--object-path", "/org/freedesktop/DBus",
+                                     "--method", "org.freedesktop.DBus.NameHasOwner", "org.a11y.Bus",
+                                     check=False)
+    wait_until(launcher_ready, 10, "the accessibility bus launcher")
+
+
+def read_tree(desktop, program):
+    """The program's tree as a screen reader sees it now."""
+    def attempt():
+        out = desktop.run(sys.executable, TREE_READER, str(program.pid), check=False, timeout=30)
+        return json.loads(out) if out.strip() else None
+    # The program registers with the accessibility bus shortly after start.
+    return wait_until(attempt, 15, "the program's accessibility tree")
+
+
+def nodes(node):
+    yield node
+    for child in node["children"]:
+        yield from nodes(child)
+
+
+def names(node, role):
+    return [each["name"] for each in nodes(node) if each["role"] == role]
+
+
+def top_level(tree, role):
+    """The application's showing top-level object of a role, or None."""
+    for child in tree["children"]:
+        if child["role"] == role and child["showing"]:
+            return child
+    return None
+
+
+class ScreenReaderTest(DesktopTestCase):
+    def test_controls_and_message_boxes_read_their_names_and_texts(self):
+        with self.desktop() as desktop:
+            start_accessibility_bus(desktop)
+            desktop.env.update(ENGLISH)
+            desktop.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+
+            tree = read_tree(desktop, program)
+            form = next(child for child in tree["children"] if child["name"] == TITLE)
+            self.assertEqual(names(form, "push button"), BUTTONS)
+            self.assertEqual(sorted(names(form, "label")),
+                             sorted(["Upłynęło:", ":00", "Zatrzymane", "Odliczaj               minut"]))
+            self.assertEqual(names(form, "panel"), ["Opcje"])
+            [text1] = [node for node in nodes(form) if node["role"] == "text"]
+            self.assertEqual(text1["name"], "Odliczaj minut")
+            self.assertEqual(text1["text"], "20")
+            self.assertIn("Odliczaj               minut", text1["labelled_by"])
+
+            # "Ukryj" while stopped asks; the question reads its prompt and
+            # its buttons in Polish, whatever the locale.
+            desktop.activate(window)
+            desktop.click_control(window, "Command2")
+            question = wait_until(lambda: top_level(read_tree(desktop, program), "alert"), 10,
+                                  "the question in the accessibility tree")
+            self.assertEqual(question["name"], TITLE)
+            self.assertEqual(names(question, "label"), [HIDE_QUESTION])
+            self.assertEqual(names(question, "push button"), ["Tak", "Nie"])
+            dialog = wait_until(desktop.dialog, 10, "the question's window")
+            desktop.activate(dialog)
+            desktop.key("Escape")
+            wait_until(lambda: top_level(read_tree(desktop, program), "alert") is None, 10,
+                       "the question to leave the tree")
+
+            # The count, as it runs, is read from the two labels.
+            desktop.click_control(window, "Command1")
+
+            def counting():
+                labels = names(read_tree(desktop, program), "label")
+                return "0" in labels and any(re.fullmatch(r":(0[1-9]|[1-5]\d|60)", label) for label in labels)
+            wait_until(counting, 10, "the minutes and seconds labels to read the running count")
+
+            # The error box of a failed save reads its text and its OK button.
+            os.mkdir(os.path.join(desktop.program_dir, "licz.txt"))
+            desktop.run("wmctrl", "-c", TITLE)
+            error = wait_until(lambda: top_level(read_tree(desktop, program), "alert"), 10,
+                               "the error box in the accessibility tree")
+            # The box has no icon: its empty icon label is all a reader skips.
+            [prompt] = [name for name in names(error, "label") if name]
+            self.assertTrue(prompt.startswith(SAVE_FAILED + ": "), prompt)
+            self.assertEqual(names(error, "push button"), ["OK"])
+            desktop.activate(wait_until(desktop.dialog, 10, "the error box's window"))
+            desktop.key("Return")
+            self.assertEnded(program)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

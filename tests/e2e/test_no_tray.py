@@ -1,0 +1,99 @@
+"""A desktop with no notification area at all (GNOME without an extension):
+"Ukryj" minimises the window to the task list instead, the task list brings
+it back, and the expiry alert still brings it up and asks."""
+
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import CONTROLS, TITLE, DesktopTestCase, wait_until  # noqa: E402
+
+
+def restart_and_hide(desktop, window):
+    """Restart, then "Ukryj" while counting (no question), in one go, well
+    within the first second of the count."""
+    desktop.activate(window)
+    points = []
+    for name in ("Command1", "Command2"):
+        left, top, width, height = CONTROLS[name]
+        points += ["mousemove", "--window", window, left + width // 2, top + height // 2, "click", 1]
+    desktop.xdotool(*points)
+
+
+def restored(desktop, window, geometry):
+    """Shown again, where it was: openbox animates the restore by moving
+    and resizing the frame, so the place tells when it has ended."""
+    return (desktop.wm_state(window) == "Normal" and desktop.map_state(window) == "IsViewable"
+            and desktop.geometry(window) == geometry)
+
+
+def assert_minimised_on_task_list(test, desktop, window):
+    wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window to be minimised")
+    wait_until(lambda: "HIDDEN" in desktop.net_wm_state(window), 10, "_NET_WM_STATE_HIDDEN")
+    test.assertNotIn("SKIP_TASKBAR", desktop.net_wm_state(window))
+    test.assertIn(window, desktop.client_list())
+
+
+class NoNotificationAreaTest(DesktopTestCase):
+    def test_task_list_brings_the_minimised_window_back_and_hide_minimises_it_again(self):
+        with self.desktop() as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            place = desktop.geometry(window)
+            restart_and_hide(desktop, window)
+            assert_minimised_on_task_list(self, desktop, window)
+
+            # A task list activates the window through the window manager.
+            desktop.xdotool("windowactivate", "--sync", window)
+            wait_until(lambda: restored(desktop, window, place), 10, "the window to be restored")
+            self.assertEqual(desktop.main_window(), window)
+            self.assertNotIn("HIDDEN", desktop.net_wm_state(window))
+            desktop.wait_count_running(window)
+
+            # The program saw the restore: "Ukryj" minimises once more.
+            desktop.click_control(window, "Command2")
+            assert_minimised_on_task_list(self, desktop, window)
+            self.assertIsNone(desktop.dialog(), "a question while counting")
+
+            desktop.run("wmctrl", "-a", TITLE)
+            wait_until(lambda: restored(desktop, window, place), 10, "the window to be restored again")
+            desktop.wait_count_running(window)
+
+    def test_alert_restores_the_minimised_window_and_asks(self):
+        with self.desktop() as desktop:
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            # Target 0: the alert comes with the first tick after the restart.
+            desktop.set_target(window, "0")
+            place = desktop.geometry(window)
+            opened = len(desktop.opened())
+            # Every change of the window's state, in order.
+            desktop.spawn("wm-state", "xprop", "-spy", "-id", str(window), "WM_STATE")
+            wait_until(lambda: "Normal" in desktop.log_text("wm-state"), 10, "xprop to report the state")
+
+            restart_and_hide(desktop, window)
+            question = wait_until(desktop.dialog, 15, "the question to show")
+            wait_until(lambda: restored(desktop, window, place), 10, "the window to be restored")
+            self.assertEqual(desktop.main_window(), window)
+            states = re.findall(r"window state: (\w+)", desktop.log_text("wm-state"))
+            self.assertIn("Iconic", states, "the window was never minimised")
+            self.assertEqual(states[-1], "Normal", states)
+            self.assertEqual(desktop.transient_for(question), window)
+            self.assertIn(f'"{TITLE}"', desktop.prop(question, "_NET_WM_NAME"))
+            desktop.wait_painted(question)
+            desktop.screenshot("no-tray-alert.png")
+
+            # No: nothing is opened and the window stays.
+            desktop.activate(question)
+            desktop.key("Escape")
+            wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+            self.assertEqual(desktop.opened()[opened:], [])
+            self.assertTrue(program.running())
+            self.assertEqual(desktop.wm_state(window), "Normal")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
