@@ -19,6 +19,7 @@ import ctypes
 import ctypes.util
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -90,6 +91,21 @@ def wait_until(condition, timeout, what):
         if time.monotonic() > deadline:
             raise Timeout(f"timed out after {timeout} s waiting for {what}")
         time.sleep(POLL_INTERVAL)
+
+
+def _read_line(fd, timeout, what):
+    """The first line a server writes to fd once it is ready."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    while not data.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+            raise Timeout(f"{what} did not get ready within {timeout} s")
+        chunk = os.read(fd, 256)
+        if not chunk:
+            raise RuntimeError(f"{what} ended before it got ready")
+        data += chunk
+    return data.decode().strip()
 
 
 class _Xlib:
@@ -227,10 +243,10 @@ class Desktop:
         process = self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                                        f"--address={address}", "--print-address=1"],
                               stdout=subprocess.PIPE)
-        line = process.stdout.readline().decode().strip()
-        process.stdout.close()
-        if not line:
-            raise RuntimeError("the session bus did not start")
+        try:
+            line = _read_line(process.stdout.fileno(), 10, "the session bus")
+        finally:
+            process.stdout.close()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = line
 
     def _start_x_server(self):
@@ -243,17 +259,12 @@ class Desktop:
                         pass_fds=(write_end,))
             os.close(write_end)
             write_end = -1
-            number = b""
-            while not number.endswith(b"\n"):
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start; see " + os.path.join(self.logs, "xvfb.log"))
-                number += chunk
+            number = _read_line(read_end, 15, "Xvfb")
         finally:
             os.close(read_end)
             if write_end >= 0:
                 os.close(write_end)
-        self.display = ":" + number.decode().strip()
+        self.display = ":" + number
         self.env["DISPLAY"] = self.display
 
     def _start_window_manager(self):
