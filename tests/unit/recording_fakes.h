@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -69,6 +71,14 @@ public:
         QFile file(filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
         ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    // Writes the file, or removes it when there are no bytes to give it.
+    void setFile(const QString &name, const std::optional<QByteArray> &bytes) const
+    {
+        QFile::remove(filePath(name));
+        if (bytes)
+            write(name, *bytes);
     }
 
     QByteArray read(const QString &name) const

@@ -24,13 +24,6 @@ namespace {
 
 class ProgramFilesTest : public testing::Test {
 protected:
-    void setFile(const QString &name, const std::optional<QByteArray> &bytes)
-    {
-        QFile::remove(dir.filePath(name));
-        if (bytes)
-            dir.write(name, *bytes);
-    }
-
     ProgramDirectory dir;
     ProgramFiles files{dir.path()};
 };
@@ -57,7 +50,7 @@ TEST_F(ProgramFilesTest, ReadIdGivesTheFirstLineVerbatimOrAdmin)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        setFile(QStringLiteral("pol.txt"), c.bytes);
+        dir.setFile(QStringLiteral("pol.txt"), c.bytes);
         EXPECT_EQ(files.ReadID(QStringLiteral("pol.txt")), QString::fromUtf8(c.expected));
     }
 }
@@ -110,7 +103,7 @@ TEST_F(ProgramFilesTest, LoadTargetMinutes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        setFile(QStringLiteral("licz.txt"), c.bytes);
+        dir.setFile(QStringLiteral("licz.txt"), c.bytes);
         EXPECT_EQ(files.loadTargetMinutes(), QString::fromUtf8(c.expected));
     }
 }

@@ -18,13 +18,6 @@ namespace {
 
 class WebLinksTest : public testing::Test {
 protected:
-    void setFile(const QString &name, const std::optional<QByteArray> &bytes)
-    {
-        QFile::remove(dir.filePath(name));
-        if (bytes)
-            dir.write(name, *bytes);
-    }
-
     ProgramDirectory dir;
     files::ProgramFiles programFiles{dir.path()};
     RecordingShell shell;
@@ -60,7 +53,7 @@ TEST_F(WebLinksTest, SecondSiteCarriesTheIdFromPolTxt)
     dir.write(QStringLiteral("pol2.txt"), "not-this-one\r\n");
     for (const auto &c : idCases) {
         SCOPED_TRACE(c.name);
-        setFile(QStringLiteral("pol.txt"), c.bytes);
+        dir.setFile(QStringLiteral("pol.txt"), c.bytes);
         shell.opened.clear();
         webLinks.openSecondSite();
         EXPECT_EQ(shell.opened,
@@ -74,7 +67,7 @@ TEST_F(WebLinksTest, SignUpCarriesTheIdFromPol2Txt)
     dir.write(QStringLiteral("pol.txt"), "not-this-one\r\n");
     for (const auto &c : idCases) {
         SCOPED_TRACE(c.name);
-        setFile(QStringLiteral("pol2.txt"), c.bytes);
+        dir.setFile(QStringLiteral("pol2.txt"), c.bytes);
         shell.opened.clear();
         webLinks.openSignUp();
         EXPECT_EQ(shell.opened, QStringList{QStringLiteral("http://trelk.example/?refid=")

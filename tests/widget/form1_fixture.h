@@ -9,6 +9,8 @@
 #include "runtime/tray_icon.h"
 #include "window/form1.h"
 
+#include "qt_printers.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -31,35 +33,6 @@
 #include <utility>
 #include <vector>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QByteArray &bytes, std::ostream *out)
-{
-    // Line ends spelled out: the stored format depends on them.
-    *out << '"';
-    for (char c : bytes) {
-        if (c == '\r')
-            *out << "\\r";
-        else if (c == '\n')
-            *out << "\\n";
-        else
-            *out << c;
-    }
-    *out << '"';
-}
-
-inline void PrintTo(const QStringList &list, std::ostream *out)
-{
-    *out << '[';
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        *out << (i ? ", " : "");
-        PrintTo(list.at(i), out);
-    }
-    *out << ']';
-}
 
 namespace widget_tests {
 

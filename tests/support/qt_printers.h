@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <ostream>
@@ -26,4 +27,14 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *out)
             *out << c;
     }
     *out << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *out)
+{
+    *out << '[';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        *out << (i ? ", " : "");
+        PrintTo(list.at(i), out);
+    }
+    *out << ']';
 }
