@@ -232,7 +232,8 @@ class Desktop:
         log = open(os.path.join(self.logs, f"{name}.log"), "ab")
         kwargs.setdefault("stdout", log)
         kwargs.setdefault("stderr", log)
-        process = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL, cwd=self.root,
+        kwargs.setdefault("env", self.env)
+        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, cwd=self.root,
                                    start_new_session=True, **kwargs)
         log.close()
         self.processes.append((name, process))
@@ -359,14 +360,16 @@ class Desktop:
         """Starts a helper that the desktop ends with everything else."""
         return self._spawn(name, list(args))
 
-    def start_program(self, program=None, sound=None):
+    def start_program(self, program=None, sound=None, env=None):
+        """Starts the program; env overrides the desktop's environment for
+        the program alone."""
         program = program or required_path("ZADARID_PROGRAM")
         sound = sound or required_path("ZADARID_ALERT_SOUND")
         target = os.path.join(self.program_dir, "vizozedidorizar")
         shutil.copy2(program, target)
         if sound and not os.path.exists(os.path.join(self.program_dir, "wycie.wav")):
             shutil.copy2(sound, os.path.join(self.program_dir, "wycie.wav"))
-        process = self._spawn("program", [target])
+        process = self._spawn("program", [target], env={**self.env, **(env or {})})
         self.program = Program(self, process, os.path.join(self.logs, "program.log"))
         return self.program
 
