@@ -15,6 +15,11 @@
 
 int main(int argc, char *argv[])
 {
+    // The window repaints a few dozen pixels once a second. A shared-memory
+    // image costs a round trip to the X server (a second wake-up) on every
+    // repaint; sending the pixels over the connection costs none.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VizozedIdOrizar"));
     QApplication::setApplicationDisplayName(runtime::applicationTitle);

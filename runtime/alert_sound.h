@@ -10,6 +10,8 @@ class AlertSound {
 public:
     virtual ~AlertSound() = default;
     virtual void play(const QString &path) = 0;
+    // Makes the player ahead of the first play, so that play starts at once.
+    virtual void prepare() {}
 };
 
 } // namespace runtime

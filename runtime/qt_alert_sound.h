@@ -2,22 +2,24 @@
 
 #include "runtime/alert_sound.h"
 
+#include <QObject>
 #include <memory>
-
-class QSoundEffect;
 
 namespace runtime {
 
-// Plays the alert through the desktop's sound server. The player is made on
-// first use: most runs never reach an alert.
+// Plays the alert through the desktop's sound server. The player comes from
+// a module beside the program, loaded on first use, so the program starts
+// without the sound libraries. Without the module the alert is silent, as
+// without a sound server.
 class QtAlertSound final : public AlertSound {
 public:
     QtAlertSound();
     ~QtAlertSound() override;
     void play(const QString &path) override;
+    void prepare() override;
 
 private:
-    std::unique_ptr<QSoundEffect> m_effect;
+    std::unique_ptr<QObject> m_player;
 };
 
 } // namespace runtime

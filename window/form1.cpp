@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 namespace window {
@@ -69,6 +70,7 @@ Form1::Form1(Form1Services services, QWidget *parent)
     , m_programFiles(services.programDirectory)
     , m_messageBoxes(services.messageBoxes)
     , m_trayIcon(services.trayIcon)
+    , m_sound(services.sound)
     , m_opener(services.shell, services.messageBoxes)
     , m_links(m_programFiles, m_opener)
     , m_clock({[this] { return targetText(); }, [this] { showCountdownValues(); },
@@ -221,6 +223,11 @@ void Form1::restartCountdown()
     m_clock.restart();
     // A fresh second: the first tick comes a full second after the click.
     m_timer1->start();
+    // The alert can come only while counting. Its sound player and the
+    // question's icon, slow to make the first time, are made now, once the
+    // timer runs, so that neither delays the question when the time is up.
+    m_sound.prepare();
+    style()->standardIcon(QStyle::SP_MessageBoxInformation);
 }
 
 void Form1::hideCommand()

@@ -75,6 +75,7 @@ private:
     files::ProgramFiles m_programFiles;
     runtime::MessageBoxes &m_messageBoxes;
     runtime::TrayIcon &m_trayIcon;
+    runtime::AlertSound &m_sound;
     links::AddressOpener m_opener;
     links::WebLinks m_links;
     countdown::CountdownClock m_clock;

@@ -1,0 +1,643 @@
+#!/usr/bin/env python3
+"""Measures the program against the floor program on a private desktop.
+
+Starts its own Xvfb, openbox, trayer, session bus and a PulseAudio server
+with a null sink, then measures, interleaving the two programs:
+  - the time from start to the window being mapped (the window manager
+    mapping its frame), and RSS and PSS after 10 s idle;
+  - while the countdown runs, with the window shown and then hidden in the
+    tray: CPU time and voluntary context switches (wake-ups) over 60 s from
+    a second after the click; the floor, which cannot count, is measured
+    idle at the same time. CPU time is utime + stime from /proc/PID/stat,
+    in whole clock ticks, and also the threads' run time from schedstat,
+    in nanoseconds;
+  - the alert's lateness: with the target "1", the time from the click on
+    "Rozpocznij odliczanie od nowa" to the question window being mapped,
+    minus 60 s.
+
+Each run starts from a fresh copy of the installed program folder. X events
+are read straight from the X server's socket and pointer input is
+sent through XTEST on the same connection, so the time stamps carry no
+process start-up of a helper tool. Standard library only.
+"""
+
+import argparse
+import os
+import select
+import shutil
+import signal
+import socket
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+from collections import deque
+
+PROGRAM_FILE = "vizozedidorizar"
+# Client-area rectangles (logical pixels) of the buttons the bench clicks.
+COMMAND1 = (8, 56, 257, 25)  # "Rozpocznij odliczanie od nowa"
+COMMAND2 = (8, 88, 257, 25)  # "Ukryj"
+SETTLE_SECONDS = 1.0
+IDLE_SECONDS = 10.0
+
+
+def pad4(length):
+    return (length + 3) & ~3
+
+
+class X11:
+    """Just enough of the X11 protocol for the bench: atoms, properties, the
+    window tree, structure events on the root, and XTEST pointer input."""
+
+    MAP_NOTIFY = 19
+    UNMAP_NOTIFY = 18
+    SUBSTRUCTURE_NOTIFY = 1 << 19
+    PROPERTY_CHANGE = 1 << 22
+
+    def __init__(self, display_number):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(f"/tmp/.X11-unix/X{display_number}")
+        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
+        head = self._recv_exactly(8)
+        status, reason_length, _major, _minor, length = struct.unpack("<BBHHH", head)
+        body = self._recv_exactly(length * 4)
+        if status != 1:
+            raise RuntimeError("X server refused the connection: "
+                               + body[:reason_length].decode(errors="replace"))
+        vendor_length = struct.unpack_from("<H", body, 16)[0]
+        format_count = body[21]
+        screen = 32 + pad4(vendor_length) + 8 * format_count
+        self.root = struct.unpack_from("<I", body, screen)[0]
+        self.sequence = 0
+        self.buffer = b""
+        self.replies = {}
+        self.errors = {}
+        self.events = deque()
+        self.atoms = {}
+        self.xtest = self._extension_opcode("XTEST")
+        if self.xtest is None:
+            raise RuntimeError("the X server has no XTEST extension")
+
+    def close(self):
+        self.sock.close()
+
+    def _recv_exactly(self, count):
+        data = b""
+        while len(data) < count:
+            chunk = self.sock.recv(count - len(data))
+            if not chunk:
+                raise ConnectionError("X server closed the connection")
+            data += chunk
+        return data
+
+    def _pump(self, timeout):
+        """Reads what the server sent, stamping each event with the moment it
+        arrived. Returns False when nothing came within the timeout."""
+        if not select.select([self.sock], [], [], max(timeout, 0))[0]:
+            return False
+        data = self.sock.recv(1 << 16)
+        stamp = time.monotonic()
+        if not data:
+            raise ConnectionError("X server closed the connection")
+        self.buffer += data
+        while len(self.buffer) >= 32:
+            kind = self.buffer[0]
+            size = 32
+            if kind == 1:
+                size += 4 * struct.unpack_from("<I", self.buffer, 4)[0]
+            if len(self.buffer) < size:
+                break
+            message, self.buffer = self.buffer[:size], self.buffer[size:]
+            sequence = struct.unpack_from("<H", message, 2)[0]
+            if kind == 1:
+                self.replies[sequence] = message
+            elif kind == 0:
+                self.errors[sequence] = message
+            else:
+                self.events.append((stamp, message))
+        return True
+
+    def _send(self, request):
+        self.sock.sendall(request)
+        self.sequence = (self.sequence + 1) & 0xFFFF
+        return self.sequence
+
+    def _reply(self, sequence, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while True:
+            if sequence in self.replies:
+                return self.replies.pop(sequence)
+            if sequence in self.errors:
+                self.errors.pop(sequence)
+                return None
+            if time.monotonic() > deadline:
+                raise TimeoutError("X server did not answer")
+            self._pump(deadline - time.monotonic())
+
+    def _request(self, request):
+        return self._reply(self._send(request))
+
+    def _extension_opcode(self, name):
+        encoded = name.encode()
+        reply = self._request(struct.pack("<BBHHxx", 98, 0, 2 + pad4(len(encoded)) // 4, len(encoded))
+                              + encoded.ljust(pad4(len(encoded)), b"\0"))
+        return reply[9] if reply and reply[8] else None
+
+    def atom(self, name):
+        if name not in self.atoms:
+            encoded = name.encode()
+            reply = self._request(struct.pack("<BBHHxx", 16, 0, 2 + pad4(len(encoded)) // 4, len(encoded))
+                                  + encoded.ljust(pad4(len(encoded)), b"\0"))
+            self.atoms[name] = struct.unpack_from("<I", reply, 8)[0]
+        return self.atoms[name]
+
+    def cardinals(self, window, name):
+        """A 32-bit property as a list of numbers; empty when it is not set
+        or the window is gone."""
+        reply = self._request(struct.pack("<BBHIIIII", 20, 0, 6, window, self.atom(name), 0, 0, 1 << 16))
+        if reply is None or reply[1] != 32:
+            return []
+        count = struct.unpack_from("<I", reply, 16)[0]
+        return list(struct.unpack_from(f"<{count}I", reply, 32))
+
+    def parent(self, window):
+        reply = self._request(struct.pack("<BBHI", 15, 0, 2, window))
+        return None if reply is None else struct.unpack_from("<I", reply, 12)[0]
+
+    def top_level(self, window):
+        """The child of the root that holds the window: its frame."""
+        while window is not None:
+            above = self.parent(window)
+            if above == self.root:
+                return window
+            window = above
+        return None
+
+    def position(self, window):
+        reply = self._request(struct.pack("<BBHIIhh", 40, 0, 4, window, self.root, 0, 0))
+        if reply is None:
+            raise RuntimeError("window is gone")
+        return struct.unpack_from("<hh", reply, 12)
+
+    def selection_owner(self, name):
+        reply = self._request(struct.pack("<BBHI", 23, 0, 2, self.atom(name)))
+        return struct.unpack_from("<I", reply, 8)[0]
+
+    def sync(self):
+        self._request(struct.pack("<BBH", 43, 0, 1))
+
+    def watch_root(self):
+        self._send(struct.pack("<BBHIII", 2, 0, 4, self.root, 0x800,
+                               self.SUBSTRUCTURE_NOTIFY | self.PROPERTY_CHANGE))
+        self.sync()
+
+    def _fake(self, kind, detail, x=0, y=0):
+        self._send(struct.pack("<BBHBBHIIIIhhIHBB", self.xtest, 2, 9, kind, detail, 0, 0,
+                               self.root if kind == 6 else 0, 0, 0, x, y, 0, 0, 0, 0))
+
+    def click(self, x, y):
+        """Moves the pointer there and clicks the left button. Returns the
+        moment the release went to the server, which has handled it when
+        this returns."""
+        self._fake(6, 0, x, y)
+        self.sync()
+        time.sleep(0.05)
+        self._fake(4, 1)
+        self.sync()
+        time.sleep(0.05)
+        self._fake(5, 1)
+        released = time.monotonic()
+        self.sync()
+        return released
+
+    def forget_events(self):
+        while self._pump(0):
+            pass
+        self.events.clear()
+
+    def next_event(self, deadline):
+        while not self.events:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return None
+            self._pump(remaining)
+        return self.events.popleft()
+
+    def clients_of(self, pid):
+        return [window for window in self.cardinals(self.root, "_NET_CLIENT_LIST")
+                if self.cardinals(window, "_NET_WM_PID") == [pid]]
+
+    def wait_for_map(self, pid, deadline, ignore=()):
+        """Waits until the window manager maps the frame of a new window of
+        the process; returns (moment, client window) or None at the deadline.
+        The frame can be mapped before the window is in the manager's client
+        list, so mapped frames are kept and matched as the list changes."""
+        mapped = {}
+        while True:
+            event = self.next_event(min(deadline, time.monotonic() + 0.02))
+            if event is not None:
+                stamp, message = event
+                parent_window, window, override = struct.unpack_from("<IIB", message, 4)
+                if (message[0] & 0x7F == self.MAP_NOTIFY and parent_window == self.root
+                        and not override):
+                    mapped.setdefault(window, stamp)
+            if mapped:
+                for client in self.clients_of(pid):
+                    frame = self.top_level(client)
+                    if client not in ignore and frame in mapped:
+                        return mapped[frame], client
+            if event is None and time.monotonic() >= deadline:
+                return None
+
+    def wait_for_unmap(self, frame, deadline):
+        while True:
+            event = self.next_event(deadline)
+            if event is None:
+                return None
+            stamp, message = event
+            if message[0] & 0x7F == self.UNMAP_NOTIFY and struct.unpack_from("<I", message, 8)[0] == frame:
+                return stamp
+
+
+class Desktop:
+    """Xvfb, openbox, trayer, a session bus and PulseAudio with a null sink,
+    all in process groups of their own, all stopped by close()."""
+
+    def __init__(self, work):
+        self.work = work
+        self.processes = []
+        self.x = None
+        home = os.path.join(work, "home")
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(home)
+        os.makedirs(runtime, mode=0o700)
+        self.env = {key: value for key, value in os.environ.items()
+                    if key not in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER",
+                                   "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS")}
+        self.env.update(HOME=home, XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        PULSE_SERVER="unix:" + os.path.join(runtime, "pulse-native"),
+                        PULSE_COOKIE=os.path.join(runtime, "pulse-cookie"),
+                        DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(runtime, "bus"),
+                        QT_QPA_PLATFORM="xcb")
+
+    def _log(self, name):
+        return open(os.path.join(self.work, name + ".log"), "ab")
+
+    def spawn(self, argv, name, cwd=None):
+        with self._log(name) as log:
+            process = subprocess.Popen(argv, cwd=cwd, env=self.env, stdin=subprocess.DEVNULL,
+                                       stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        self.processes.append(process)
+        return process
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        with self._log("xvfb") as log:
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                     "-nolisten", "tcp", "-noreset"],
+                                    pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log,
+                                    stderr=subprocess.STDOUT, start_new_session=True)
+        self.processes.append(xvfb)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline:
+                raise RuntimeError("Xvfb did not start")
+            if select.select([read_end], [], [], 1)[0]:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        os.close(read_end)
+        self.display = int(number)
+        self.env["DISPLAY"] = f":{self.display}"
+        self.x = X11(self.display)
+
+        bus = os.path.join(self.env["XDG_RUNTIME_DIR"], "bus")
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus], "dbus")
+        self._wait(lambda: os.path.exists(bus), "the session bus")
+
+        pulse_socket = self.env["PULSE_SERVER"][len("unix:"):]
+        self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
+                    "--disallow-exit", "--disable-shm=false", "-L", "module-null-sink",
+                    "-L", f"module-native-protocol-unix socket={pulse_socket} auth-anonymous=1"], "pulseaudio")
+        self._wait(lambda: subprocess.run(["pactl", "info"], env=self.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0, "PulseAudio")
+
+        self.spawn(["openbox", "--sm-disable"], "openbox")
+        self._wait(lambda: self.x.cardinals(self.x.root, "_NET_SUPPORTING_WM_CHECK"), "openbox")
+        self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                    "--height", "24", "--SetDockType", "true", "--transparent", "false"], "trayer")
+        self._wait(lambda: self.x.selection_owner("_NET_SYSTEM_TRAY_S0"), "trayer")
+        self.x.watch_root()
+
+    def _wait(self, condition, what, timeout=30):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{what} did not start; see the logs in {self.work}")
+            time.sleep(0.05)
+
+    def close(self):
+        if self.x:
+            self.x.close()
+        for process in reversed(self.processes):
+            stop(process)
+
+
+def stop(process, grace=5.0):
+    """Asks the process to end, then ends its whole group."""
+    if process.poll() is None:
+        try:
+            process.send_signal(signal.SIGTERM)
+            process.wait(grace)
+        except (ProcessLookupError, subprocess.TimeoutExpired):
+            pass
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+class Counters:
+    """What the kernel counted for a process up to now."""
+
+    TICK = os.sysconf("SC_CLK_TCK")
+
+    def __init__(self, pid):
+        self.moment = time.monotonic()
+        with open(f"/proc/{pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        # utime and stime, fields 14 and 15, counted over all threads.
+        self.cpu = (int(fields[11]) + int(fields[12])) / self.TICK
+        self.main_switches = self._voluntary(f"/proc/{pid}/status")
+        self.all_switches = 0
+        self.run_ns = 0
+        for task in os.listdir(f"/proc/{pid}/task"):
+            try:
+                self.all_switches += self._voluntary(f"/proc/{pid}/task/{task}/status")
+                with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                    self.run_ns += int(schedstat.read().split()[0])
+            except (FileNotFoundError, ProcessLookupError):
+                pass
+
+    @staticmethod
+    def _voluntary(path):
+        with open(path) as status:
+            for line in status:
+                if line.startswith("voluntary_ctxt_switches:"):
+                    return int(line.split()[1])
+        return 0
+
+    def since(self, earlier):
+        seconds = self.moment - earlier.moment
+        return {
+            "cpu": (self.cpu - earlier.cpu) * 1000 * 60 / seconds,
+            "cpu_precise": (self.run_ns - earlier.run_ns) / 1e6 * 60 / seconds,
+            "wake_main": (self.main_switches - earlier.main_switches) / seconds,
+            "wake_all": (self.all_switches - earlier.all_switches) / seconds,
+        }
+
+
+def memory(pid):
+    values = {}
+    with open(f"/proc/{pid}/smaps_rollup") as rollup:
+        for line in rollup:
+            parts = line.split()
+            if parts and parts[0] in ("Rss:", "Pss:"):
+                values[parts[0][:-1].lower()] = int(parts[1]) / 1024
+    return values
+
+
+class Bench:
+    def __init__(self, desktop, package, floor, work):
+        self.desktop = desktop
+        self.x = desktop.x
+        self.work = work
+        self.package = package
+        self.floor = floor
+        self.results = {}
+        self.launches = 0
+
+    def record(self, key, value):
+        self.results.setdefault(key, []).append(value)
+
+    def folder(self, kind, target=None):
+        """A program directory of its own, as a user would unpack one."""
+        self.launches += 1
+        folder = os.path.join(self.work, f"{kind}-{self.launches}")
+        os.makedirs(folder)
+        if kind == "floor":
+            shutil.copy2(self.floor, folder)
+        else:
+            # The whole installed package: the program, its sound player module,
+            # the sound, the icon and the desktop entry.
+            shutil.copytree(self.package, folder, dirs_exist_ok=True)
+            if target is not None:
+                with open(os.path.join(folder, "licz.txt"), "wb") as saved:
+                    saved.write(target)
+        return folder
+
+    def launch(self, kind, target=None):
+        """Starts one program; returns the process, its window and the time
+        from start to the window's frame being mapped."""
+        folder = self.folder(kind, target)
+        executable = os.path.join(folder, "floor" if kind == "floor" else PROGRAM_FILE)
+        self.x.forget_events()
+        started = time.monotonic()
+        process = self.desktop.spawn([executable], os.path.basename(folder), cwd=folder)
+        mapped = self.x.wait_for_map(process.pid, started + 30)
+        if mapped is None:
+            stop(process)
+            raise RuntimeError(f"{kind} showed no window within 30 s; see {folder}.log")
+        return process, mapped[1], mapped[0] - started
+
+    def click(self, window, button):
+        left, top = self.x.position(window)
+        x, y, width, height = button
+        return self.x.click(left + x + width // 2, top + y + height // 2)
+
+    def start(self, kind, record=True):
+        process, _window, start = self.launch(kind)
+        stop(process)
+        if record:
+            self.record(("start", kind), start * 1000)
+
+    def memory(self, kind):
+        process, _window, _start = self.launch(kind)
+        try:
+            time.sleep(IDLE_SECONDS)
+            if process.poll() is not None:
+                raise RuntimeError(f"{kind} ended by itself")
+            used = memory(process.pid)
+        finally:
+            stop(process)
+        self.record(("rss", kind), used["rss"])
+        self.record(("pss", kind), used["pss"])
+
+    def counting(self, seconds):
+        """The countdown running with the window shown, then hidden in the
+        tray; the floor idles meanwhile and is measured alike."""
+        floor, _floor_window, _ = self.launch("floor")
+        program, window, _ = self.launch("program", b" 20 \r\n")
+        try:
+            self.click(window, COMMAND1)
+            time.sleep(SETTLE_SECONDS)
+            before = Counters(program.pid), Counters(floor.pid)
+            time.sleep(seconds)
+            self.record_counting("shown", before, (Counters(program.pid), Counters(floor.pid)))
+
+            frame = self.x.top_level(window)
+            self.x.forget_events()
+            self.click(window, COMMAND2)
+            if self.x.wait_for_unmap(frame, time.monotonic() + 10) is None:
+                raise RuntimeError("the window did not hide on \"Ukryj\"")
+            time.sleep(SETTLE_SECONDS)
+            before = Counters(program.pid), Counters(floor.pid)
+            time.sleep(seconds)
+            self.record_counting("hidden", before, (Counters(program.pid), Counters(floor.pid)))
+        finally:
+            stop(program)
+            stop(floor)
+
+    def alert(self):
+        """With the target "1": from the click that starts the count to the
+        question window being mapped, less the minute."""
+        program, window, _ = self.launch("program", b" 1 \r\n")
+        try:
+            self.x.forget_events()
+            clicked = self.click(window, COMMAND1)
+            question = self.x.wait_for_map(program.pid, clicked + 90, ignore=(window,))
+            if question is None:
+                raise RuntimeError("the alert's question did not appear")
+            self.record(("alert", "program"), (question[0] - clicked - 60) * 1000)
+        finally:
+            stop(program)
+
+    def record_counting(self, phase, before, after):
+        for kind, earlier, later in (("program", before[0], after[0]), ("floor", before[1], after[1])):
+            for key, value in later.since(earlier).items():
+                self.record((f"{phase}_{key}", kind), value)
+
+
+ROWS = [
+    # key, label, unit format, target on the ratio, absolute target
+    ("start", "start to window mapped (ms)", "{:.0f}", 1.10, None),
+    ("rss", "RSS after 10 s idle (MiB)", "{:.1f}", 1.05, None),
+    ("pss", "PSS after 10 s idle (MiB)", "{:.1f}", None, None),
+    ("shown_cpu", "counting shown: CPU ms/min (stat)", "{:.0f}", None, None),
+    ("shown_cpu_precise", "counting shown: CPU ms/min (schedstat)", "{:.1f}", None, None),
+    ("shown_wake_main", "counting shown: wake-ups/s (main thread)", "{:.2f}", None, 2.0),
+    ("shown_wake_all", "counting shown: wake-ups/s (all threads)", "{:.2f}", None, None),
+    ("hidden_cpu", "counting hidden: CPU ms/min (stat)", "{:.0f}", None, 30.0),
+    ("hidden_cpu_precise", "counting hidden: CPU ms/min (schedstat)", "{:.1f}", None, None),
+    ("hidden_wake_main", "counting hidden: wake-ups/s (main thread)", "{:.2f}", None, 1.05),
+    ("hidden_wake_all", "counting hidden: wake-ups/s (all threads)", "{:.2f}", None, None),
+    ("alert", "alert lateness (ms)", "{:.0f}", None, 50.0),
+]
+
+
+def spread(values, form):
+    if not values:
+        return "-"
+    return "/".join(form.format(v) for v in (min(values), statistics.median(values), max(values)))
+
+
+def report(results, args):
+    print()
+    print(f"min/median/max over interleaved runs: start {args.start_runs} of each, memory "
+          f"{args.memory_runs} of each; counting {args.count_runs} runs of {args.seconds:.0f} s "
+          f"(the floor idle meanwhile); alert {args.count_runs} runs")
+    header = f"{'measure':<42} {'floor':>20} {'program':>20} {'ratio':>7}  target"
+    print(header)
+    print("-" * len(header))
+    summary = []
+    missed = []
+    for key, label, form, ratio_target, absolute_target in ROWS:
+        floor = results.get((key, "floor"), [])
+        program = results.get((key, "program"), [])
+        ratio = ""
+        if floor and program and statistics.median(floor) > 0:
+            ratio = f"{statistics.median(program) / statistics.median(floor):.2f}"
+        target = ""
+        if ratio_target is not None:
+            met = ratio != "" and float(ratio) <= ratio_target
+            target = f"<= {ratio_target:.2f}x floor: {'met' if met else 'MISSED'}"
+            summary.append(f"{key} {ratio}x")
+        elif absolute_target is not None and program:
+            # Every run must meet it, not only the middle one.
+            met = max(program) <= absolute_target
+            target = f"<= {absolute_target:g} in every run: {'met' if met else 'MISSED'}"
+            summary.append(f"{key} {form.format(max(program))} (max)")
+        else:
+            met = True
+        if not met:
+            missed.append(key)
+        print(f"{label:<42} {spread(floor, form):>20} {spread(program, form):>20} {ratio:>7}  {target}")
+    verdict = "all targets met" if not missed else "MISSED: " + ", ".join(missed)
+    print()
+    print("bench: " + "; ".join(summary) + " -- " + verdict)
+    return not missed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--package", required=True, help="the installed program folder")
+    parser.add_argument("--floor", required=True, help="the floor program")
+    parser.add_argument("--start-runs", type=int, default=9, help="interleaved start runs of each")
+    parser.add_argument("--memory-runs", type=int, default=5, help="interleaved memory runs of each")
+    parser.add_argument("--count-runs", type=int, default=3, help="runs of the counting and alert measures")
+    parser.add_argument("--seconds", type=float, default=60.0, help="length of each counting measure")
+    parser.add_argument("--keep", action="store_true", help="keep the work folder with the logs")
+    args = parser.parse_args()
+
+    # A signal ends the bench through the same cleanup as a normal end.
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(number, lambda *_: sys.exit(130))
+
+    work = tempfile.mkdtemp(prefix="zadarid-bench-")
+    desktop = Desktop(work)
+    try:
+        desktop.start()
+        bench = Bench(desktop, os.path.abspath(args.package), os.path.abspath(args.floor), work)
+        print(f"desktop on :{desktop.display}; work folder {work}", flush=True)
+        # One unrecorded start of each, so neither pays for cold caches.
+        for kind in ("floor", "program"):
+            bench.start(kind, record=False)
+        for run in range(max(args.start_runs, args.memory_runs)):
+            order = ("floor", "program") if run % 2 == 0 else ("program", "floor")
+            if run < args.start_runs:
+                for kind in order:
+                    bench.start(kind)
+            if run < args.memory_runs:
+                for kind in order:
+                    bench.memory(kind)
+            print(f"start/memory run {run + 1}: " + ", ".join(
+                f"{kind} {bench.results[('start', kind)][-1]:.0f} ms "
+                f"{bench.results.get(('rss', kind), [0])[-1]:.1f} MiB" for kind in order), flush=True)
+        for run in range(args.count_runs):
+            bench.counting(args.seconds)
+            bench.alert()
+            print(f"counting run {run + 1}/{args.count_runs}: "
+                  f"shown {bench.results[('shown_wake_main', 'program')][-1]:.2f} wake-ups/s, "
+                  f"hidden {bench.results[('hidden_wake_main', 'program')][-1]:.2f} wake-ups/s "
+                  f"{bench.results[('hidden_cpu', 'program')][-1]:.0f} ms CPU/min, "
+                  f"alert {bench.results[('alert', 'program')][-1]:.0f} ms late", flush=True)
+        ok = report(bench.results, args)
+    finally:
+        desktop.close()
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the program and the floor program in Release, each in its own folder
+# under build-bench/, and measures them side by side on a private X server.
+# Takes about ten minutes; nothing here is part of the test command.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+cmake -S . -B build-bench/program -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench/program --parallel "$jobs" >/dev/null
+cmake -S bench -B build-bench/floor -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench/floor --parallel "$jobs" >/dev/null
+# The program is measured as users get it: the installed package folder.
+rm -rf build-bench/package
+cmake --install build-bench/program --prefix build-bench/package >/dev/null
+exec python3 bench/bench.py --package build-bench/package --floor build-bench/floor/floor "$@"
