@@ -594,6 +594,27 @@ class Desktop:
     def move_pointer_away(self):
         self.xdotool("mousemove", 2, 2)
 
+    def choose_in_menu(self, menu, entry):
+        """Picks the menu's entry number `entry` (1 = the first, separators
+        not counted) with the keyboard.
+
+        A menu takes the keyboard only some moments after it maps, and a
+        key sent before that goes elsewhere. So the first Down is repeated
+        until the menu shows it (the first entry lights up); the rest follow
+        once the menu is known to listen."""
+        self.wait_painted(menu)
+        untouched = self.capture(menu, (0, 0) + self.geometry(menu)[2:])
+
+        def first_entry_lit():
+            self.key("Down")
+            try:
+                return wait_until(lambda: self.capture(menu, (0, 0) + self.geometry(menu)[2:]) != untouched,
+                                  2, "the menu to light its first entry")
+            except Timeout:
+                return False
+        wait_until(first_entry_lit, 15, "the menu to take the keyboard")
+        self.key(*(["Down"] * (entry - 1) + ["Return"]))
+
     def key(self, *keys):
         self.xdotool("key", "--delay", 30, *keys)
 

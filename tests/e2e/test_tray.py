@@ -70,12 +70,11 @@ class TrayTest(DesktopTestCase):
             desktop.screenshot("tray-menu.png")
             # The separators are skipped by the arrow keys: the second and
             # third entries are the two sites.
-            desktop.key("Down", "Down", "Return")
+            desktop.choose_in_menu(menu, 2)
             wait_until(lambda: len(desktop.opened()) > opened, 10, "the first site to open")
             wait_until(lambda: desktop.popup_menu() is None, 10, "the menu to close")
 
-            open_menu()
-            desktop.key("Down", "Down", "Down", "Return")
+            desktop.choose_in_menu(open_menu(), 3)
             wait_until(lambda: len(desktop.opened()) > opened + 1, 10, "the second site to open")
             self.assertEqual(desktop.opened()[opened:],
                              [FIRST_SITE, "http://pelmirov.example/pages/index.php?refid=ref7"])
@@ -97,8 +96,8 @@ class TrayTest(DesktopTestCase):
             icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
             desktop.move_pointer_away()
             desktop.click(icon, 11, 11, button=3)
-            wait_until(desktop.popup_menu, 10, "the tray menu to open")
-            desktop.key("Down", "Return")
+            menu = wait_until(desktop.popup_menu, 10, "the tray menu to open")
+            desktop.choose_in_menu(menu, 1)
             shown = wait_until(desktop.main_window, 10, "the window to come back")
             wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
             wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), 10,
