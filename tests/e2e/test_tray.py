@@ -31,6 +31,16 @@ def hidden(desktop, window):
     return desktop.map_state(window) == "IsUnMapped"
 
 
+def assert_back_from_tray_still_counting(desktop):
+    """The window is shown again, the icon has left the tray, the program
+    stays off the task list and the count goes on."""
+    shown = wait_until(desktop.main_window, 10, "the window to come back")
+    wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+    wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), 10,
+               "the window to stay off the task list")
+    desktop.wait_count_running(shown)
+
+
 class TrayTest(DesktopTestCase):
     def test_hide_while_counting_docks_the_icon_and_a_double_click_brings_the_window_back(self):
         with self.desktop(tray=True) as desktop:
@@ -44,11 +54,7 @@ class TrayTest(DesktopTestCase):
             self.assertNotIn(window, desktop.client_list())
 
             desktop.click(icons[0], 11, 11, repeat=2)
-            shown = wait_until(desktop.main_window, 10, "the window to come back")
-            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
-            wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), 10,
-                       "the window to stay off the task list")
-            desktop.wait_count_running(shown)
+            assert_back_from_tray_still_counting(desktop)
 
     def test_tray_menu_runs_its_entries_in_order_and_koniec_saves_and_ends(self):
         with self.desktop(tray=True) as desktop:
@@ -98,11 +104,7 @@ class TrayTest(DesktopTestCase):
             desktop.click(icon, 11, 11, button=3)
             menu = wait_until(desktop.popup_menu, 10, "the tray menu to open")
             desktop.choose_in_menu(menu, 1)
-            shown = wait_until(desktop.main_window, 10, "the window to come back")
-            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
-            wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), 10,
-                       "the window to stay off the task list")
-            desktop.wait_count_running(shown)
+            assert_back_from_tray_still_counting(desktop)
 
     def test_icon_docks_again_when_the_tray_host_restarts(self):
         with self.desktop(tray=True) as desktop:
