@@ -591,6 +591,16 @@ class Desktop:
         left, top, width, height = CONTROLS[name]
         self.click(window, left + width // 2, top + height // 2, button)
 
+    def restart_and_hide(self, window):
+        """Clicks "Rozpocznij odliczanie od nowa" and then "Ukryj" in one go,
+        well within the first second of the count, so no question is asked."""
+        self.activate(window)
+        points = []
+        for name in ("Command1", "Command2"):
+            left, top, width, height = CONTROLS[name]
+            points += ["mousemove", "--window", window, left + width // 2, top + height // 2, "click", 1]
+        self.xdotool(*points)
+
     def move_pointer_away(self):
         self.xdotool("mousemove", 2, 2)
 

@@ -9,18 +9,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import CONTROLS, TITLE, DesktopTestCase, wait_until  # noqa: E402
-
-
-def restart_and_hide(desktop, window):
-    """Restart, then "Ukryj" while counting (no question), in one go, well
-    within the first second of the count."""
-    desktop.activate(window)
-    points = []
-    for name in ("Command1", "Command2"):
-        left, top, width, height = CONTROLS[name]
-        points += ["mousemove", "--window", window, left + width // 2, top + height // 2, "click", 1]
-    desktop.xdotool(*points)
+from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
 
 
 def restored(desktop, window, geometry):
@@ -43,7 +32,7 @@ class NoNotificationAreaTest(DesktopTestCase):
             desktop.start_program()
             window = desktop.wait_main_window()
             place = desktop.geometry(window)
-            restart_and_hide(desktop, window)
+            desktop.restart_and_hide(window)
             assert_minimised_on_task_list(self, desktop, window)
 
             # A task list activates the window through the window manager.
@@ -74,7 +63,7 @@ class NoNotificationAreaTest(DesktopTestCase):
             desktop.spawn("wm-state", "xprop", "-spy", "-id", str(window), "WM_STATE")
             wait_until(lambda: "Normal" in desktop.log_text("wm-state"), 10, "xprop to report the state")
 
-            restart_and_hide(desktop, window)
+            desktop.restart_and_hide(window)
             question = wait_until(desktop.dialog, 15, "the question to show")
             wait_until(lambda: restored(desktop, window, place), 10, "the window to be restored")
             self.assertEqual(desktop.main_window(), window)

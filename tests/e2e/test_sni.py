@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gi.repository import Gio, GLib  # noqa: E402
 
-from desktop import CONTROLS, TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
 
 WATCHER = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
@@ -80,16 +80,6 @@ class Host:
         return self.gdbus(item[0], item[1], f"{ITEM_INTERFACE}.{method}", str(x), str(y))
 
 
-def restart_and_hide(desktop, window):
-    """Restart, then "Ukryj" while counting: no question, straight to the tray."""
-    desktop.activate(window)
-    points = []
-    for name in ("Command1", "Command2"):
-        left, top, width, height = CONTROLS[name]
-        points += ["mousemove", "--window", window, left + width // 2, top + height // 2, "click", 1]
-    desktop.xdotool(*points)
-
-
 class StatusNotifierItemTest(DesktopTestCase):
     def test_host_reads_the_item_opens_its_menu_and_gets_the_window_back(self):
         with self.desktop() as desktop:
@@ -102,7 +92,7 @@ class StatusNotifierItemTest(DesktopTestCase):
     def run_host_session(self, desktop, host):
         program = desktop.start_program()
         window = desktop.wait_main_window()
-        restart_and_hide(desktop, window)
+        desktop.restart_and_hide(window)
         wait_until(lambda: desktop.map_state(window) == "IsUnMapped", 10, "the window to hide")
         item = host.wait_item()
 
@@ -138,7 +128,7 @@ class StatusNotifierItemTest(DesktopTestCase):
 
         # Into the tray again; a click (Activate) and a middle click
         # (SecondaryActivate) are answered and change nothing.
-        restart_and_hide(desktop, shown)
+        desktop.restart_and_hide(shown)
         wait_until(lambda: desktop.main_window() is None, 10, "the window to hide again")
         item = host.wait_item()
         for method in ("Activate", "SecondaryActivate", "Activate"):

@@ -7,24 +7,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import CONTROLS, TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
 
 FIRST_SITE = "http://harnox.example"
-
-
-def control_centre(name):
-    left, top, width, height = CONTROLS[name]
-    return left + width // 2, top + height // 2
-
-
-def restart_and_hide(desktop, window):
-    """Clicks Command1 and then Command2 in one go, well within the first
-    second of the count."""
-    desktop.activate(window)
-    restart_x, restart_y = control_centre("Command1")
-    hide_x, hide_y = control_centre("Command2")
-    desktop.xdotool("mousemove", "--window", window, restart_x, restart_y, "click", 1,
-                    "mousemove", "--window", window, hide_x, hide_y, "click", 1)
 
 
 def hidden(desktop, window):
@@ -46,7 +31,7 @@ class TrayTest(DesktopTestCase):
         with self.desktop(tray=True) as desktop:
             desktop.start_program()
             window = desktop.wait_main_window()
-            restart_and_hide(desktop, window)
+            desktop.restart_and_hide(window)
 
             wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
             icons = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
@@ -63,7 +48,7 @@ class TrayTest(DesktopTestCase):
             window = desktop.wait_main_window()
             desktop.set_target(window, "7")
             opened = len(desktop.opened())
-            restart_and_hide(desktop, window)
+            desktop.restart_and_hide(window)
             wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
             icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
 
@@ -97,7 +82,7 @@ class TrayTest(DesktopTestCase):
         with self.desktop(tray=True) as desktop:
             desktop.start_program()
             window = desktop.wait_main_window()
-            restart_and_hide(desktop, window)
+            desktop.restart_and_hide(window)
             wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
             icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
             desktop.move_pointer_away()
@@ -110,7 +95,7 @@ class TrayTest(DesktopTestCase):
         with self.desktop(tray=True) as desktop:
             desktop.start_program()
             window = desktop.wait_main_window()
-            restart_and_hide(desktop, window)
+            desktop.restart_and_hide(window)
             wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
             desktop.stop_tray()
             desktop.start_tray()
@@ -135,7 +120,7 @@ class TrayTest(DesktopTestCase):
                 self.assertEqual(desktop.run("pactl", "list", "short", "sink-inputs").strip(), "",
                                  "a sound stream before the alert")
 
-                restart_and_hide(desktop, window)
+                desktop.restart_and_hide(window)
                 dialog = wait_until(desktop.dialog, 15, "the question to show")
                 shown = wait_until(desktop.main_window, 10, "the window to come back")
                 self.assertEqual(desktop.map_state(shown), "IsViewable")
