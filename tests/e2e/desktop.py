@@ -41,10 +41,32 @@ CONTROLS = {
     "Command5": (8, 232, 257, 25),
     "Text1": (8 + 56, 128 + 16, 25, 19),
 }
+# What the output of a failed test tells of each of the program's windows,
+# read from xwininfo and xprop.
+WINDOW_SUMMARY = [
+    ("map", r"Map State:\s*(\w+)"),
+    ("width", r"^\s*Width:\s*(\d+)"),
+    ("height", r"^\s*Height:\s*(\d+)"),
+    ("override-redirect", r"Override Redirect State:\s*(\w+)"),
+    ("type", r"_NET_WM_WINDOW_TYPE_(\w+)"),
+    ("state", r"^_NET_WM_STATE\(ATOM\) = (.*)$"),
+    ("name", r"^_NET_WM_NAME\(UTF8_STRING\) = (.*)$"),
+]
 # Where "Upłynęło:" is followed by the minutes and the seconds.
 COUNT_DISPLAY = (190, 6, 70, 22)
 
 POLL_INTERVAL = 0.05
+
+# Qt takes a second press of the same button within the double-click
+# interval (QStyleHints::mouseDoubleClickInterval) and a few pixels of the
+# first as a double click. The interval is Qt's default of 400 ms: these
+# desktops run no settings daemon that could set another. A person's next
+# click of a button comes later than that; the margin keeps it clear.
+DOUBLE_CLICK_INTERVAL = 0.4
+CLICK_MARGIN = 0.15
+# The two clicks of a double click, well within the interval.
+DOUBLE_CLICK_DELAY_MS = 100
+KEY_DELAY_MS = 30
 
 
 def _interrupt(number, frame):
@@ -162,6 +184,20 @@ class Program:
             return ""
 
 
+def _changed_rows(before, after, size):
+    """The first and one past the last pixel row in which two pictures of
+    the same size differ, or None."""
+    stride = size[0] * 3
+    rows = [row for row in range(size[1])
+            if before[row * stride:(row + 1) * stride] != after[row * stride:(row + 1) * stride]]
+    return (rows[0], rows[-1] + 1) if rows else None
+
+
+def _moved(before, now):
+    """now, when it differs from before and shows something."""
+    return now if now and now != before else None
+
+
 class Desktop:
     def __init__(self, name, tray=False, sound=False):
         self.name = name.replace("/", "_")
@@ -170,6 +206,7 @@ class Desktop:
         self.processes = []
         self.program = None
         self.display = None
+        self._last_click = {}
         self._xlib = _Xlib()
         self.root = tempfile.mkdtemp(prefix="zadarid-e2e-")
         self.home = self._mkdir("home")
@@ -328,15 +365,44 @@ class Desktop:
         return False
 
     def _record_scene(self):
-        """Keeps what the screen showed when a test failed, for its logs."""
+        """Keeps what the screen showed when a test failed, at that moment:
+        a picture, the window tree and each of the program's windows with
+        its map state and properties. The test's output tells where they
+        are and lists the program's windows."""
         if not self.display:
             return
+        kept = os.path.join(output_dir(), "logs", self.name)
         try:
-            with open(os.path.join(self.logs, "windows.log"), "w", encoding="utf-8") as out:
-                out.write(self.run("xwininfo", "-root", "-tree", check=False))
             self.run("import", "-window", "root", os.path.join(self.logs, "screen.png"), check=False)
+            summary, details = self._describe_program_windows()
+            with open(os.path.join(self.logs, "windows.log"), "w", encoding="utf-8") as out:
+                out.write(details)
+                out.write("\n===== the whole window tree =====\n")
+                out.write(self.run("xwininfo", "-root", "-tree", check=False))
         except (OSError, subprocess.SubprocessError) as error:
             print(f"could not record the screen: {error}", file=sys.stderr)
+            return
+        print(f"{self.name}: the screen when it failed is {kept}/screen.png; "
+              f"the windows and their properties are in {kept}/windows.log", file=sys.stderr)
+        print("the program's windows:\n" + (summary or "  none"), file=sys.stderr)
+
+    def _describe_program_windows(self):
+        """A line for each of the program's windows, and their full
+        xwininfo and xprop reports."""
+        windows = set(self.windows_named(TITLE, visible_only=False))
+        if self.program:
+            windows.update(self.search("--pid", self.program.pid))
+        lines, details = [], []
+        for window in sorted(windows):
+            info = self.run("xwininfo", "-id", str(window), check=False)
+            properties = self.run("xprop", "-id", str(window), check=False)
+            fields = [f"{window:#x}"]
+            for label, pattern in WINDOW_SUMMARY:
+                match = re.search(pattern, info + properties, re.M)
+                fields.append(f"{label}={match.group(1) if match else '-'}")
+            lines.append("  " + " ".join(fields))
+            details.append(f"===== window {window:#x} =====\n{info}\n{properties}\n")
+        return "\n".join(lines), "".join(details)
 
     def close(self):
         try:
@@ -579,27 +645,46 @@ class Desktop:
         self.xdotool("windowactivate", "--sync", window)
 
     def click(self, window, x, y, button=1, repeat=1):
+        """Clicks once, or twice as one double click."""
         # Moves without --sync: xdotool hangs when the pointer already sits
         # on the target; the X server handles the motion before the click.
         args = ["mousemove", "--window", window, x, y, "click"]
         if repeat > 1:
-            args += ["--repeat", repeat, "--delay", 100]
+            args += ["--repeat", repeat, "--delay", DOUBLE_CLICK_DELAY_MS]
         args.append(button)
-        self.xdotool(*args)
+        self._send_clicks(button, args)
+
+    def _send_clicks(self, button, args):
+        """Runs xdotool with args, which click `button`, no sooner than a
+        person clicks it again: a press within the double-click interval of
+        the last one sent would make a double click of two single clicks,
+        however fast or slow the machine is. This wait models the person; it
+        waits for no state of the program."""
+        earliest = self._last_click.get(button, -DOUBLE_CLICK_INTERVAL) + DOUBLE_CLICK_INTERVAL + CLICK_MARGIN
+        pause = earliest - time.monotonic()
+        if pause > 0:
+            time.sleep(pause)
+        # getdisplaygeometry waits for the server's answer, so the server
+        # has stamped the clicks with its time before ours is taken. (It
+        # asks about the root window, which a click cannot take away.)
+        self.xdotool(*args, "getdisplaygeometry")
+        self._last_click[button] = time.monotonic()
 
     def click_control(self, window, name, button=1):
         left, top, width, height = CONTROLS[name]
         self.click(window, left + width // 2, top + height // 2, button)
 
     def restart_and_hide(self, window):
-        """Clicks "Rozpocznij odliczanie od nowa" and then "Ukryj" in one go,
-        well within the first second of the count, so no question is asked."""
+        """Clicks "Rozpocznij odliczanie od nowa" and at once goes on to
+        "Ukryj" with Tab and Space, so the program hides the window well
+        within the first second of the count: no question is asked, and a
+        target of 0 minutes brings its alert with the window already hidden.
+        The keyboard takes the second step because a second click that soon
+        would not be a person's."""
         self.activate(window)
-        points = []
-        for name in ("Command1", "Command2"):
-            left, top, width, height = CONTROLS[name]
-            points += ["mousemove", "--window", window, left + width // 2, top + height // 2, "click", 1]
-        self.xdotool(*points)
+        left, top, width, height = CONTROLS["Command1"]
+        self._send_clicks(1, ["mousemove", "--window", window, left + width // 2, top + height // 2, "click", 1,
+                              "key", "--delay", KEY_DELAY_MS, "Tab", "space"])
 
     def move_pointer_away(self):
         self.xdotool("mousemove", 2, 2)
@@ -608,29 +693,40 @@ class Desktop:
         """Picks the menu's entry number `entry` (1 = the first, separators
         not counted) with the keyboard.
 
-        A menu takes the keyboard only some moments after it maps, and a
-        key sent before that goes elsewhere. So the first Down is repeated
-        until the menu shows it (the first entry lights up); the rest follow
-        once the menu is known to listen."""
+        A menu takes the keyboard only some moments after it maps, and a key
+        sent before that goes elsewhere; nothing outside the program tells
+        when it listens. So Down is sent again for as long as no entry
+        lights up. More than one of them may have been taken by then, so Up
+        brings the light back to the first entry, each step waiting for the
+        menu to show it, before the rest follow."""
         self.wait_painted(menu)
-        untouched = self.capture(menu, (0, 0) + self.geometry(menu)[2:])
+        size = self.geometry(menu)[2:]
+        untouched = self.capture(menu, (0, 0) + size)
 
-        def first_entry_lit():
+        def lit_rows():
+            return _changed_rows(untouched, self.capture(menu, (0, 0) + size), size)
+
+        def lit_after_down():
             self.key("Down")
             try:
-                return wait_until(lambda: self.capture(menu, (0, 0) + self.geometry(menu)[2:]) != untouched,
-                                  2, "the menu to light its first entry")
+                return wait_until(lit_rows, 2, "the menu to light an entry")
             except Timeout:
-                return False
-        wait_until(first_entry_lit, 15, "the menu to take the keyboard")
+                return None
+        lit = wait_until(lit_after_down, 15, "the menu to take the keyboard")
+        # Entries are of one height, so only the first one's light starts
+        # above its own height.
+        while lit[0] >= lit[1] - lit[0]:
+            self.key("Up")
+            lit = wait_until(lambda before=lit: _moved(before, lit_rows()), 10,
+                             "the menu to light the entry above")
         self.key(*(["Down"] * (entry - 1) + ["Return"]))
 
     def key(self, *keys):
-        self.xdotool("key", "--delay", 30, *keys)
+        self.xdotool("key", "--delay", KEY_DELAY_MS, *keys)
 
     def type_text(self, text):
         if text:
-            self.xdotool("type", "--delay", 30, text)
+            self.xdotool("type", "--delay", KEY_DELAY_MS, text)
 
     def set_target(self, window, text):
         """Types text into Text1, replacing what it held, and waits until

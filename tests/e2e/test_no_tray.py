@@ -19,6 +19,14 @@ def restored(desktop, window, geometry):
             and desktop.geometry(window) == geometry)
 
 
+def recorded_states(desktop):
+    return re.findall(r"window state: (\w+)", desktop.log_text("wm-state"))
+
+
+def minimised_then_restored(states):
+    return "Iconic" in states and states[-1] == "Normal"
+
+
 def assert_minimised_on_task_list(test, desktop, window):
     wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window to be minimised")
     wait_until(lambda: "HIDDEN" in desktop.net_wm_state(window), 10, "_NET_WM_STATE_HIDDEN")
@@ -67,9 +75,9 @@ class NoNotificationAreaTest(DesktopTestCase):
             question = wait_until(desktop.dialog, 15, "the question to show")
             wait_until(lambda: restored(desktop, window, place), 10, "the window to be restored")
             self.assertEqual(desktop.main_window(), window)
-            states = re.findall(r"window state: (\w+)", desktop.log_text("wm-state"))
-            self.assertIn("Iconic", states, "the window was never minimised")
-            self.assertEqual(states[-1], "Normal", states)
+            # xprop reports each change some moments after it happened.
+            wait_until(lambda: minimised_then_restored(recorded_states(desktop)), 10,
+                       "xprop to report the window minimised and then restored")
             self.assertEqual(desktop.transient_for(question), window)
             self.assertIn(f'"{TITLE}"', desktop.prop(question, "_NET_WM_NAME"))
             desktop.wait_painted(question)

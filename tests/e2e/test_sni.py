@@ -123,7 +123,8 @@ class StatusNotifierItemTest(DesktopTestCase):
         desktop.click(menu, 40, 10)
         shown = wait_until(desktop.main_window, 10, "the window to come back")
         wait_until(lambda: not host.items(), 10, "the item to leave the host")
-        self.assertIn("SKIP_TASKBAR", desktop.net_wm_state(shown))
+        wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), 10,
+                   "the window to stay off the task list")
         desktop.wait_count_running(shown)
 
         # Into the tray again; a click (Activate) and a middle click

@@ -36,7 +36,7 @@ class TrayTest(DesktopTestCase):
             wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
             icons = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
             self.assertEqual(len(icons), 1)
-            self.assertNotIn(window, desktop.client_list())
+            wait_until(lambda: window not in desktop.client_list(), 10, "openbox to stop managing the window")
 
             desktop.click(icons[0], 11, 11, repeat=2)
             assert_back_from_tray_still_counting(desktop)
@@ -124,7 +124,7 @@ class TrayTest(DesktopTestCase):
                 dialog = wait_until(desktop.dialog, 15, "the question to show")
                 shown = wait_until(desktop.main_window, 10, "the window to come back")
                 self.assertEqual(desktop.map_state(shown), "IsViewable")
-                self.assertEqual(desktop.docked_icons(), [])
+                wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
                 self.assertIn(f'"{TITLE}"', desktop.prop(dialog, "_NET_WM_NAME"))
                 wait_until(lambda: "'new' on sink-input" in events(), 10, "the alert sound's stream")
                 if answer == "Return":
