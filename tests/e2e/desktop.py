@@ -764,10 +764,11 @@ class Desktop:
         return path
 
     def capture(self, window, region):
-        """Raw pixels of a region of a window, for telling frames apart."""
+        """Raw pixels of a region of a window, for telling frames apart:
+        three bytes a pixel, row after row."""
         x, y, width, height = region
         return subprocess.run(["import", "-window", str(window), "-crop", f"{width}x{height}+{x}+{y}",
-                               "+repage", "rgb:-"], env=self.env, capture_output=True, check=True,
+                               "+repage", "-depth", "8", "rgb:-"], env=self.env, capture_output=True, check=True,
                               timeout=20).stdout
 
     def wait_painted(self, window, timeout=10):
