@@ -1,12 +1,12 @@
-#include "runtime/desktop_shell.h"
+#include "runtime/desktop/desktop_shell.h"
 #include "runtime/message_boxes.h"
 #include "runtime/program_directory.h"
-#include "runtime/qt_alert_sound.h"
-#include "runtime/qt_message_boxes.h"
-#include "runtime/qt_tray_icon.h"
-#include "runtime/termination.h"
+#include "runtime/desktop/qt_alert_sound.h"
+#include "runtime/desktop/qt_message_boxes.h"
+#include "runtime/desktop/qt_tray_icon.h"
+#include "runtime/desktop/termination.h"
 #include "window/app_icon.h"
-#include "window/form1.h"
+#include "window/reminder_window.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
     runtime::QtMessageBoxes messageBoxes;
     runtime::QtAlertSound sound;
     runtime::QtTrayIcon trayIcon(window::applicationIcon(), runtime::applicationTitle);
-    window::Form1 form({shell, messageBoxes, sound, trayIcon, runtime::programDirectory()});
+    window::ReminderWindow form({shell, messageBoxes, sound, trayIcon, runtime::programDirectory()});
     messageBoxes.setOwner(&form);
 
     // The session's end and termination requests close the window like the

@@ -25,7 +25,7 @@ ExpiryAlert::ExpiryAlert(CountdownClock &clock, AlertWindow &window, runtime::Al
 
 void ExpiryAlert::run()
 {
-    m_window.UsuńZTraja();
+    m_window.removeFromTray();
     // Stopped before the question waits, so no tick runs while it is open.
     m_clock.stop();
     m_sound.play(m_programFiles.pathOf(alertSoundFile));
@@ -33,7 +33,7 @@ void ExpiryAlert::run()
     const QString prompt = alertPrompt(m_window.targetText());
     if (m_messageBoxes.show(prompt, runtime::StyleYesNoInformation) != runtime::AnswerYes)
         return;
-    m_opener.OpenAddress(m_programFiles.ReadID(files::alertAddressFile));
+    m_opener.openAddress(m_programFiles.readFirstLineOrAdmin(files::alertAddressFile));
 }
 
 } // namespace countdown

@@ -19,7 +19,7 @@ QString alertPrompt(const QString &targetText);
 class AlertWindow {
 public:
     virtual ~AlertWindow() = default;
-    virtual void UsuńZTraja() = 0;
+    virtual void removeFromTray() = 0;
     virtual void showWindow() = 0;
     virtual QString targetText() const = 0;
 };

@@ -22,7 +22,7 @@ QString ProgramFiles::pathOf(const QString &fileName) const
     return runtime::pathInDirectory(m_directory, fileName);
 }
 
-QString ProgramFiles::ReadID(const QString &fileName) const
+QString ProgramFiles::readFirstLineOrAdmin(const QString &fileName) const
 {
     return runtime::readFirstLine(pathOf(fileName)).value_or(missingValue);
 }
@@ -31,7 +31,7 @@ QString ProgramFiles::loadTargetMinutes() const
 {
     // A number too large for the count is treated like no saved value rather
     // than keeping the program from starting.
-    const auto saved = runtime::toInt32(runtime::lenientParse(ReadID(targetMinutesFile)));
+    const auto saved = runtime::toInt32(runtime::lenientParse(readFirstLineOrAdmin(targetMinutesFile)));
     const std::int32_t minutes = saved.value_or(0) != 0 ? *saved : defaultTargetMinutes;
     return runtime::numberToText(minutes);
 }

@@ -25,7 +25,7 @@ public:
 
     // The first line of the file, as it stands, or "admin". Read afresh on
     // every call, so an edited file counts at its next use.
-    QString ReadID(const QString &fileName) const;
+    QString readFirstLineOrAdmin(const QString &fileName) const;
 
     // The target minutes as the text box shows them at start: the saved
     // whole number, or 20 when nothing usable is saved.

@@ -8,7 +8,7 @@ AddressOpener::AddressOpener(runtime::Shell &shell, runtime::MessageBoxes &messa
 {
 }
 
-void AddressOpener::OpenAddress(const QString &address)
+void AddressOpener::openAddress(const QString &address)
 {
     if (!m_shell.open(address))
         m_messageBoxes.show(openFailedMessage, runtime::StyleOk);

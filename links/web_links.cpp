@@ -31,17 +31,17 @@ WebLinks::WebLinks(const files::ProgramFiles &programFiles, AddressOpener &opene
 
 void WebLinks::openFirstSite()
 {
-    m_opener.OpenAddress(firstSiteAddress());
+    m_opener.openAddress(firstSiteAddress());
 }
 
 void WebLinks::openSecondSite()
 {
-    m_opener.OpenAddress(secondSiteAddress(m_programFiles.ReadID(files::secondSiteIdFile)));
+    m_opener.openAddress(secondSiteAddress(m_programFiles.readFirstLineOrAdmin(files::secondSiteIdFile)));
 }
 
 void WebLinks::openSignUp()
 {
-    m_opener.OpenAddress(signUpAddress(m_programFiles.ReadID(files::signUpIdFile)));
+    m_opener.openAddress(signUpAddress(m_programFiles.readFirstLineOrAdmin(files::signUpIdFile)));
 }
 
 } // namespace links

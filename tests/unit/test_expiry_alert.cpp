@@ -39,7 +39,7 @@ public:
         : m_steps(steps)
     {
     }
-    void UsuńZTraja() override
+    void removeFromTray() override
     {
         m_steps.push_back("remove icon");
         iconShown = false;

@@ -51,7 +51,7 @@ TEST_F(ProgramFilesTest, ReadIdGivesTheFirstLineVerbatimOrAdmin)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         dir.setFile(QStringLiteral("pol.txt"), c.bytes);
-        EXPECT_EQ(files.ReadID(QStringLiteral("pol.txt")), QString::fromUtf8(c.expected));
+        EXPECT_EQ(files.readFirstLineOrAdmin(QStringLiteral("pol.txt")), QString::fromUtf8(c.expected));
     }
 }
 
@@ -62,16 +62,16 @@ TEST_F(ProgramFilesTest, ReadIdIsAfreshOnEveryCallAndLeavesNoFileOpen)
     const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
     const auto before = openFiles();
     for (int i = 0; i < 50; ++i) {
-        EXPECT_EQ(files.ReadID(QStringLiteral("pol.txt")), QStringLiteral("admin"));
-        EXPECT_EQ(files.ReadID(QStringLiteral("pol2.txt")), QStringLiteral("id2"));
-        EXPECT_EQ(files.ReadID(QStringLiteral("missing.txt")), QStringLiteral("admin"));
+        EXPECT_EQ(files.readFirstLineOrAdmin(QStringLiteral("pol.txt")), QStringLiteral("admin"));
+        EXPECT_EQ(files.readFirstLineOrAdmin(QStringLiteral("pol2.txt")), QStringLiteral("id2"));
+        EXPECT_EQ(files.readFirstLineOrAdmin(QStringLiteral("missing.txt")), QStringLiteral("admin"));
     }
     if (QDir(QStringLiteral("/proc/self/fd")).exists()) {
         EXPECT_EQ(openFiles(), before);
     }
 
     dir.write(QStringLiteral("pol2.txt"), "edited\r\n");
-    EXPECT_EQ(files.ReadID(QStringLiteral("pol2.txt")), QStringLiteral("edited"));
+    EXPECT_EQ(files.readFirstLineOrAdmin(QStringLiteral("pol2.txt")), QStringLiteral("edited"));
 }
 
 TEST_F(ProgramFilesTest, LoadTargetMinutes)

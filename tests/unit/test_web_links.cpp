@@ -128,7 +128,7 @@ TEST_F(WebLinksTest, OpenAddressPassesTheAddressUnchanged)
     for (const char *address : addresses) {
         SCOPED_TRACE(address);
         shell.opened.clear();
-        opener.OpenAddress(QString::fromUtf8(address));
+        opener.openAddress(QString::fromUtf8(address));
         EXPECT_EQ(shell.opened, QStringList{QString::fromUtf8(address)});
     }
     EXPECT_TRUE(boxes.shown.empty());

@@ -1,9 +1,9 @@
 // With the window in the tray there is no visible window left; a message box
 // closed then must not end the program, as Qt does by default.
 
-#include "form1_fixture.h"
+#include "reminder_window_fixture.h"
 
-#include "runtime/qt_message_boxes.h"
+#include "runtime/desktop/qt_message_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,7 +15,7 @@ namespace {
 
 constexpr int endedByTheTest = 42;
 
-TEST_F(Form1Test, MessageBoxClosedWhileTheWindowIsHiddenLeavesTheProgramRunning)
+TEST_F(WindowTest, MessageBoxClosedWhileTheWindowIsHiddenLeavesTheProgramRunning)
 {
     runtime::QtMessageBoxes realBoxes;
     start();

@@ -1,4 +1,4 @@
-#include "runtime/task_list.h"
+#include "runtime/desktop/task_list.h"
 
 namespace runtime {
 

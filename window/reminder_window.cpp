@@ -1,7 +1,7 @@
-#include "window/form1.h"
+#include "window/reminder_window.h"
 
 #include "links/sites.h"
-#include "runtime/task_list.h"
+#include "runtime/desktop/task_list.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
 
@@ -31,8 +31,8 @@ QRect twipsRect(int left, int top, int width, int height)
 
 constexpr int clientWidth = 4065;
 constexpr int clientHeight = 3930;
-constexpr int minutyLeft = 2880;
-constexpr int minutyTop = 120;
+constexpr int elapsedMinutesLeft = 2880;
+constexpr int elapsedMinutesTop = 120;
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
@@ -64,7 +64,7 @@ void makeLine(QWidget *parent, const char *name, int left, int y, int right, QPa
 
 } // namespace
 
-Form1::Form1(Form1Services services, QWidget *parent)
+ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_programFiles(services.programDirectory)
@@ -76,7 +76,7 @@ Form1::Form1(Form1Services services, QWidget *parent)
     , m_clock({[this] { return targetText(); }, [this] { showCountdownValues(); },
                [this] { m_alert.run(); }})
     , m_alert(m_clock, *this, services.sound, services.messageBoxes, m_programFiles, m_opener)
-    , m_trayCallbacks({[this] { showFormCommand(); }, [this] { openTrayMenu(); }})
+    , m_trayCallbacks({[this] { showFromTray(); }, [this] { openTrayMenu(); }})
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(runtime::applicationTitle);
@@ -91,7 +91,7 @@ Form1::Form1(Form1Services services, QWidget *parent)
     m_trayIcon.setCallbackHandler([this](int message) { m_trayCallbacks.deliver(message); });
 
     // Load: the saved target; the count starts stopped.
-    m_text1->setText(m_programFiles.loadTargetMinutes());
+    m_targetEdit->setText(m_programFiles.loadTargetMinutes());
     showCountdownValues();
 
     // The window itself holds the focus at start, so no control shows it
@@ -100,101 +100,101 @@ Form1::Form1(Form1Services services, QWidget *parent)
     setFocus();
 }
 
-Form1::~Form1() = default;
+ReminderWindow::~ReminderWindow() = default;
 
-void Form1::createControls()
+void ReminderWindow::createControls()
 {
     // Created bottom first: a later sibling is drawn over an earlier one.
-    m_label1 = makeLabel(this, "Label1", QStringLiteral("Upłynęło:"), twipsRect(120, 120, 2055, 255));
+    m_elapsedCaption = makeLabel(this, "Label1", QStringLiteral("Upłynęło:"), twipsRect(120, 120, 2055, 255));
     makeLine(this, "Line1", 120, 2880, 3960, QPalette::Mid);
     makeLine(this, "Line2", 120, 2910, 3960, QPalette::Light);
-    m_sek = makeLabel(this, "sek", QStringLiteral(":00"), twipsRect(3120, 120, 495, 255));
-    m_sek->setFont(boldFont());
-    m_minuty = makeLabel(this, "Minuty", countdown::stoppedText, twipsRect(minutyLeft, minutyTop, 990, 195));
-    m_minuty->setFont(boldFont());
+    m_secondsLabel = makeLabel(this, "sek", QStringLiteral(":00"), twipsRect(3120, 120, 495, 255));
+    m_secondsLabel->setFont(boldFont());
+    m_elapsedMinutesLabel = makeLabel(this, "Minuty", countdown::stoppedText, twipsRect(elapsedMinutesLeft, elapsedMinutesTop, 990, 195));
+    m_elapsedMinutesLabel->setFont(boldFont());
     // Opaque, so that "Zatrzymane" covers the seconds beside it.
-    m_minuty->setBackgroundRole(QPalette::Window);
-    m_minuty->setAutoFillBackground(true);
-    m_minuty->adjustSize();
+    m_elapsedMinutesLabel->setBackgroundRole(QPalette::Window);
+    m_elapsedMinutesLabel->setAutoFillBackground(true);
+    m_elapsedMinutesLabel->adjustSize();
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(1000);
-    m_timer1->setTimerType(Qt::PreciseTimer);
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setObjectName(QStringLiteral("Timer1"));
+    m_tickTimer->setInterval(1000);
+    m_tickTimer->setTimerType(Qt::PreciseTimer);
 
     // Receives nothing a user can see: it lies outside the client area.
-    m_pichook = new QWidget(this);
-    m_pichook->setObjectName(QStringLiteral("pichook"));
-    m_pichook->setGeometry(twipsRect(4680, 4680, 855, 555));
+    m_trayHook = new QWidget(this);
+    m_trayHook->setObjectName(QStringLiteral("pichook"));
+    m_trayHook->setGeometry(twipsRect(4680, 4680, 855, 555));
 
-    m_command1 = makeButton(this, "Command1", QStringLiteral("Rozpocznij odliczanie od nowa"),
+    m_restartButton = makeButton(this, "Command1", QStringLiteral("Rozpocznij odliczanie od nowa"),
                             twipsRect(120, 840, 3855, 375));
-    m_command2 = makeButton(this, "Command2", QStringLiteral("Ukryj"), twipsRect(120, 1320, 3855, 375));
-    m_command3 = makeButton(this, "Command3", links::firstSiteHost, twipsRect(120, 3000, 1815, 375));
-    m_command4 = makeButton(this, "Command4", links::secondSiteHost, twipsRect(2160, 3000, 1815, 375));
+    m_hideButton = makeButton(this, "Command2", QStringLiteral("Ukryj"), twipsRect(120, 1320, 3855, 375));
+    m_firstSiteButton = makeButton(this, "Command3", links::firstSiteHost, twipsRect(120, 3000, 1815, 375));
+    m_secondSiteButton = makeButton(this, "Command4", links::secondSiteHost, twipsRect(2160, 3000, 1815, 375));
 
-    m_frame1 = new QGroupBox(QStringLiteral("Opcje"), this);
-    m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setGeometry(twipsRect(120, 1920, 3855, 735));
+    m_optionsFrame = new QGroupBox(QStringLiteral("Opcje"), this);
+    m_optionsFrame->setObjectName(QStringLiteral("Frame1"));
+    m_optionsFrame->setGeometry(twipsRect(120, 1920, 3855, 735));
     // The caption sits on the frame's top line, and the frame's contents are
     // placed from its outer corner, as the layout was drawn.
-    m_frame1->setStyleSheet(QStringLiteral(
+    m_optionsFrame->setStyleSheet(QStringLiteral(
         "QGroupBox#Frame1 { border: 1px solid palette(mid); margin-top: 6px; }"
         "QGroupBox#Frame1::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
-    m_label2 = makeLabel(m_frame1, "Label2", QStringLiteral("Odliczaj               minut"),
+    m_targetCaption = makeLabel(m_optionsFrame, "Label2", QStringLiteral("Odliczaj               minut"),
                          twipsRect(120, 240, 2295, 255));
-    m_text1 = new QLineEdit(m_frame1);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setGeometry(twipsRect(840, 240, 375, 285));
-    m_text1->setAccessibleName(QStringLiteral("Odliczaj minut"));
-    m_label2->setBuddy(m_text1);
+    m_targetEdit = new QLineEdit(m_optionsFrame);
+    m_targetEdit->setObjectName(QStringLiteral("Text1"));
+    m_targetEdit->setGeometry(twipsRect(840, 240, 375, 285));
+    m_targetEdit->setAccessibleName(QStringLiteral("Odliczaj minut"));
+    m_targetCaption->setBuddy(m_targetEdit);
     // A style sheet on the frame would otherwise give its contents the
     // application's font instead of the window's.
-    m_label2->setFont(windowFont());
-    m_text1->setFont(windowFont());
+    m_targetCaption->setFont(windowFont());
+    m_targetEdit->setFont(windowFont());
 
-    m_command5 = makeButton(this, "Command5", QStringLiteral("Zapisz się do Trelk'a"),
+    m_signUpButton = makeButton(this, "Command5", QStringLiteral("Zapisz się do Trelk'a"),
                             twipsRect(120, 3480, 3855, 375));
 }
 
-void Form1::createMenu()
+void ReminderWindow::createMenu()
 {
-    m_mnuBar = new QMenu(QStringLiteral("PopupMenu"), this);
-    m_mnuBar->setObjectName(QStringLiteral("mnuBar"));
+    m_trayMenu = new QMenu(QStringLiteral("PopupMenu"), this);
+    m_trayMenu->setObjectName(QStringLiteral("mnuBar"));
     const auto addItem = [this](const char *name, const QString &caption, auto handler) {
-        QAction *action = m_mnuBar->addAction(caption);
+        QAction *action = m_trayMenu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, handler);
     };
-    addItem("mnuPokaz", QStringLiteral("Pokaż formularz"), [this] { showFormCommand(); });
-    m_mnuBar->addSeparator()->setObjectName(QStringLiteral("p1"));
+    addItem("mnuPokaz", QStringLiteral("Pokaż formularz"), [this] { showFromTray(); });
+    m_trayMenu->addSeparator()->setObjectName(QStringLiteral("p1"));
     addItem("harnoxcom", links::firstSiteHost, [this] { m_links.openFirstSite(); });
     addItem("pelmirov", links::secondSiteHost, [this] { m_links.openSecondSite(); });
-    m_mnuBar->addSeparator()->setObjectName(QStringLiteral("p2"));
+    m_trayMenu->addSeparator()->setObjectName(QStringLiteral("p2"));
     addItem("mnuMain", QStringLiteral("Koniec"), [this] { endProgram(); });
-    connect(m_mnuBar, &QMenu::aboutToHide, this, [this] { m_trayCallbacks.menuClosed(); });
+    connect(m_trayMenu, &QMenu::aboutToHide, this, [this] { m_trayCallbacks.menuClosed(); });
 }
 
-void Form1::setTabOrder()
+void ReminderWindow::setTabOrder()
 {
-    QWidget::setTabOrder(m_command1, m_command2);
-    QWidget::setTabOrder(m_command2, m_command3);
-    QWidget::setTabOrder(m_command3, m_command4);
-    QWidget::setTabOrder(m_command4, m_text1);
-    QWidget::setTabOrder(m_text1, m_command5);
+    QWidget::setTabOrder(m_restartButton, m_hideButton);
+    QWidget::setTabOrder(m_hideButton, m_firstSiteButton);
+    QWidget::setTabOrder(m_firstSiteButton, m_secondSiteButton);
+    QWidget::setTabOrder(m_secondSiteButton, m_targetEdit);
+    QWidget::setTabOrder(m_targetEdit, m_signUpButton);
 }
 
-void Form1::connectCommands()
+void ReminderWindow::connectCommands()
 {
-    connect(m_command1, &QPushButton::clicked, this, [this] { restartCountdown(); });
-    connect(m_command2, &QPushButton::clicked, this, [this] { hideCommand(); });
-    connect(m_command3, &QPushButton::clicked, this, [this] { m_links.openFirstSite(); });
-    connect(m_command4, &QPushButton::clicked, this, [this] { m_links.openSecondSite(); });
-    connect(m_command5, &QPushButton::clicked, this, [this] { m_links.openSignUp(); });
-    connect(m_timer1, &QTimer::timeout, this, [this] { m_clock.tick(); });
+    connect(m_restartButton, &QPushButton::clicked, this, [this] { restartCountdown(); });
+    connect(m_hideButton, &QPushButton::clicked, this, [this] { hideCommand(); });
+    connect(m_firstSiteButton, &QPushButton::clicked, this, [this] { m_links.openFirstSite(); });
+    connect(m_secondSiteButton, &QPushButton::clicked, this, [this] { m_links.openSecondSite(); });
+    connect(m_signUpButton, &QPushButton::clicked, this, [this] { m_links.openSignUp(); });
+    connect(m_tickTimer, &QTimer::timeout, this, [this] { m_clock.tick(); });
 }
 
-void Form1::showCentred()
+void ReminderWindow::showCentred()
 {
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     // Placed by its client area: move() would put the frame's corner where
@@ -205,24 +205,24 @@ void Form1::showCentred()
     show();
 }
 
-void Form1::showCountdownValues()
+void ReminderWindow::showCountdownValues()
 {
     const countdown::CountdownValues &values = m_clock.values();
-    if (m_minuty->text() != values.elapsedMinutes) {
-        m_minuty->setText(values.elapsedMinutes);
-        m_minuty->adjustSize();
+    if (m_elapsedMinutesLabel->text() != values.elapsedMinutes) {
+        m_elapsedMinutesLabel->setText(values.elapsedMinutes);
+        m_elapsedMinutesLabel->adjustSize();
     }
-    if (m_sek->text() != values.secondsDisplay)
-        m_sek->setText(values.secondsDisplay);
+    if (m_secondsLabel->text() != values.secondsDisplay)
+        m_secondsLabel->setText(values.secondsDisplay);
     if (!values.running)
-        m_timer1->stop();
+        m_tickTimer->stop();
 }
 
-void Form1::restartCountdown()
+void ReminderWindow::restartCountdown()
 {
     m_clock.restart();
     // A fresh second: the first tick comes a full second after the click.
-    m_timer1->start();
+    m_tickTimer->start();
     // The alert can come only while counting. Its sound player and the
     // question's icon, slow to make the first time, are made now, once the
     // timer runs, so that neither delays the question when the time is up.
@@ -230,16 +230,16 @@ void Form1::restartCountdown()
     style()->standardIcon(QStyle::SP_MessageBoxInformation);
 }
 
-void Form1::hideCommand()
+void ReminderWindow::hideCommand()
 {
     int answer = 0;
     if (!m_clock.isRunning())
         answer = m_messageBoxes.show(hideQuestion, runtime::StyleYesNoInformation);
     if (answer != runtime::AnswerNo)
-        DoTraja();
+        dockInTray();
 }
 
-void Form1::DoTraja()
+void ReminderWindow::dockInTray()
 {
     if (!m_trayIcon.isAvailable()) {
         // With no notification area the user could not get back until the
@@ -252,12 +252,12 @@ void Form1::DoTraja()
     m_offTaskList = true;
 }
 
-void Form1::UsuńZTraja()
+void ReminderWindow::removeFromTray()
 {
     m_trayIcon.remove();
 }
 
-void Form1::showWindow()
+void ReminderWindow::showWindow()
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -266,52 +266,52 @@ void Form1::showWindow()
     activateWindow();
 }
 
-QString Form1::targetText() const
+QString ReminderWindow::targetText() const
 {
-    return m_text1->text();
+    return m_targetEdit->text();
 }
 
-void Form1::showFormCommand()
+void ReminderWindow::showFromTray()
 {
-    UsuńZTraja();
+    removeFromTray();
     showWindow();
 }
 
-void Form1::openTrayMenu()
+void ReminderWindow::openTrayMenu()
 {
-    m_mnuBar->popup(QCursor::pos());
+    m_trayMenu->popup(QCursor::pos());
     // A menu that could not open sends no aboutToHide.
-    if (!m_mnuBar->isVisible())
+    if (!m_trayMenu->isVisible())
         m_trayCallbacks.menuClosed();
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void ReminderWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
     endProgram();
 }
 
-void Form1::saveTargetMinutes()
+void ReminderWindow::saveTargetMinutes()
 {
     const runtime::WriteResult result = m_programFiles.saveTargetMinutes(targetText());
     if (!result.ok)
         m_messageBoxes.show(saveFailedMessage + QStringLiteral(": ") + result.error, runtime::StyleOk);
 }
 
-void Form1::endProgram()
+void ReminderWindow::endProgram()
 {
     // The window's close, "Koniec", the session's end and termination
     // signals all end here; whichever comes first does the work.
     if (m_ending)
         return;
     m_ending = true;
-    m_timer1->stop();
+    m_tickTimer->stop();
     saveTargetMinutes();
-    UsuńZTraja();
+    removeFromTray();
     QCoreApplication::exit(0);
 }
 
-void Form1::showEvent(QShowEvent *event)
+void ReminderWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Once put in the tray, the program stays off the task list for the run.

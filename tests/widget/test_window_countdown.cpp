@@ -1,7 +1,7 @@
 // The count as the window shows it: the saved target at start, the restart
 // button, the timer's ticks and the alert when the target is reached.
 
-#include "form1_fixture.h"
+#include "reminder_window_fixture.h"
 
 #include <QLineEdit>
 
@@ -17,9 +17,9 @@ struct SavedTarget {
     const char *shown;
 };
 
-class Form1Start : public Form1Test, public ::testing::WithParamInterface<SavedTarget> {};
+class WindowStart : public WindowTest, public ::testing::WithParamInterface<SavedTarget> {};
 
-TEST_P(Form1Start, TextBoxShowsTheSavedTargetAndTheCountIsStopped)
+TEST_P(WindowStart, TextBoxShowsTheSavedTargetAndTheCountIsStopped)
 {
     if (GetParam().liczTxt)
         writeFile("licz.txt", *GetParam().liczTxt);
@@ -33,13 +33,13 @@ TEST_P(Form1Start, TextBoxShowsTheSavedTargetAndTheCountIsStopped)
     EXPECT_TRUE(boxes.prompts.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(LiczTxt, Form1Start, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(LiczTxt, WindowStart, ::testing::Values(
     SavedTarget{"AsSaved", QByteArray(" 45 \r\n"), "45"},
     SavedTarget{"Missing", std::nullopt, "20"},
     SavedTarget{"Zero", QByteArray(" 0 \r\n"), "20"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Form1Test, Command1StartsThePreciseOneSecondTimer)
+TEST_F(WindowTest, Command1StartsThePreciseOneSecondTimer)
 {
     start();
     click("Command1");
@@ -52,7 +52,7 @@ TEST_F(Form1Test, Command1StartsThePreciseOneSecondTimer)
     EXPECT_EQ(sek(), QStringLiteral(":00")) << "the seconds change only with the first tick";
 }
 
-TEST_F(Form1Test, TicksCountSecondsAndWholeMinutes)
+TEST_F(WindowTest, TicksCountSecondsAndWholeMinutes)
 {
     start();
     click("Command1");
@@ -76,7 +76,7 @@ TEST_F(Form1Test, TicksCountSecondsAndWholeMinutes)
     EXPECT_TRUE(timer()->isActive());
 }
 
-TEST_F(Form1Test, RestartDuringACountStartsOverAndKeepsTheTimerRunning)
+TEST_F(WindowTest, RestartDuringACountStartsOverAndKeepsTheTimerRunning)
 {
     start();
     click("Command1");
@@ -93,7 +93,7 @@ TEST_F(Form1Test, RestartDuringACountStartsOverAndKeepsTheTimerRunning)
     EXPECT_EQ(minuty(), QStringLiteral("0"));
 }
 
-TEST_F(Form1Test, MinutyResizesToEachCaption)
+TEST_F(WindowTest, ElapsedMinutesLabelResizesToEachCaption)
 {
     start();
     auto *minutyLabel = control<QLabel>("Minuty");
@@ -110,7 +110,7 @@ TEST_F(Form1Test, MinutyResizesToEachCaption)
     EXPECT_EQ(minutyLabel->pos(), QPoint(192, 8));
 }
 
-TEST_F(Form1Test, TargetTypedDuringTheCountCountsFromTheNextTick)
+TEST_F(WindowTest, TargetTypedDuringTheCountCountsFromTheNextTick)
 {
     start();
     click("Command1");
@@ -139,9 +139,9 @@ struct WhatTheUserSaw {
     int soundsPlayed = 0;
 };
 
-class Form1Alert : public Form1Test, public ::testing::WithParamInterface<int> {};
+class WindowAlert : public WindowTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(Form1Alert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
+TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
 {
     const int answer = GetParam();
     writeFile("go.txt", "http://trelk.example/strona?x=1\r\nsecond line\r\n");
@@ -187,10 +187,10 @@ TEST_P(Form1Alert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
     EXPECT_TRUE(timer()->isActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answer, Form1Alert, ::testing::Values(runtime::AnswerYes, runtime::AnswerNo),
+INSTANTIATE_TEST_SUITE_P(Answer, WindowAlert, ::testing::Values(runtime::AnswerYes, runtime::AnswerNo),
                          [](const auto &info) { return info.param == runtime::AnswerYes ? "Yes" : "No"; });
 
-TEST_F(Form1Test, AlertWithTheWindowShownStillRemovesTheIconAndAsksOnce)
+TEST_F(WindowTest, AlertWithTheWindowShownStillRemovesTheIconAndAsksOnce)
 {
     start();
     control<QLineEdit>("Text1")->setText(QStringLiteral("1"));
@@ -209,7 +209,7 @@ TEST_F(Form1Test, AlertWithTheWindowShownStillRemovesTheIconAndAsksOnce)
     EXPECT_TRUE(form->isVisible());
 }
 
-TEST_F(Form1Test, AlertFromAMinimisedWindowRestoresIt)
+TEST_F(WindowTest, AlertFromAMinimisedWindowRestoresIt)
 {
     tray.available = false;
     start();

@@ -1,4 +1,4 @@
-#include "runtime/qt_tray_icon.h"
+#include "runtime/desktop/qt_tray_icon.h"
 
 #include <utility>
 

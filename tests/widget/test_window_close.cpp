@@ -1,7 +1,7 @@
 // Closing the window: the target is saved, the icon goes and the program
 // ends, also when the save fails.
 
-#include "form1_fixture.h"
+#include "reminder_window_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,9 +27,9 @@ void PrintTo(const CloseCase &closeCase, std::ostream *out)
     *out << closeCase.name;
 }
 
-class Form1Close : public Form1Test, public ::testing::WithParamInterface<CloseCase> {};
+class WindowClose : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
-TEST_P(Form1Close, ClosingSavesTheTargetRemovesTheIconAndEndsTheProgram)
+TEST_P(WindowClose, ClosingSavesTheTargetRemovesTheIconAndEndsTheProgram)
 {
     const CloseCase &closeCase = GetParam();
     writeFile("licz.txt", " 45 \r\n");
@@ -51,14 +51,14 @@ TEST_P(Form1Close, ClosingSavesTheTargetRemovesTheIconAndEndsTheProgram)
     EXPECT_FALSE(form->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, Form1Close, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Targets, WindowClose, ::testing::Values(
     CloseCase{"Thirty", false, "30", " 30 \r\n"},
     CloseCase{"ThirtyWhileInTheTray", true, "30", " 30 \r\n"},
     CloseCase{"Negative", false, "-5", "-5 \r\n"},
     CloseCase{"Word", false, "minut", " 0 \r\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Form1Test, SavedTargetIsWhatTheNextStartShows)
+TEST_F(WindowTest, SavedTargetIsWhatTheNextStartShows)
 {
     start();
     control<QLineEdit>("Text1")->setText(QStringLiteral("30"));
@@ -69,7 +69,7 @@ TEST_F(Form1Test, SavedTargetIsWhatTheNextStartShows)
     EXPECT_EQ(control<QLineEdit>("Text1")->text(), QStringLiteral("30"));
 }
 
-TEST_F(Form1Test, ASecondCloseRequestDoesNotSaveOrReportAgain)
+TEST_F(WindowTest, ASecondCloseRequestDoesNotSaveOrReportAgain)
 {
     start();
     control<QLineEdit>("Text1")->setText(QStringLiteral("30"));
@@ -123,9 +123,9 @@ void PrintTo(const SaveFailureCase &failureCase, std::ostream *out)
     *out << failureCase.name;
 }
 
-class Form1SaveFailure : public Form1Test, public ::testing::WithParamInterface<SaveFailureCase> {};
+class WindowSaveFailure : public WindowTest, public ::testing::WithParamInterface<SaveFailureCase> {};
 
-TEST_P(Form1SaveFailure, FailedSaveIsReportedOnceAndTheCloseStillEnds)
+TEST_P(WindowSaveFailure, FailedSaveIsReportedOnceAndTheCloseStillEnds)
 {
     const Failure failure = GetParam().failure;
     QString programDirectory = directory.path();
@@ -181,7 +181,7 @@ TEST_P(Form1SaveFailure, FailedSaveIsReportedOnceAndTheCloseStillEnds)
         << "a temporary file was left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, Form1SaveFailure, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Causes, WindowSaveFailure, ::testing::Values(
     SaveFailureCase{"MissingDirectory", Failure::MissingDirectory},
     SaveFailureCase{"DirectoryIsAFile", Failure::DirectoryIsAFile},
     SaveFailureCase{"DiskRefusesTheBytes", Failure::DiskRefusesTheBytes}),

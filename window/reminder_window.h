@@ -26,7 +26,7 @@ inline const QString hideQuestion = QStringLiteral("Chcesz ukryć program bez w�
 inline const QString saveFailedMessage = QStringLiteral("Nie można zapisać pliku licz.txt");
 
 // What the window works through: the desktop's services, replaceable in tests.
-struct Form1Services {
+struct ReminderWindowServices {
     runtime::Shell &shell;
     runtime::MessageBoxes &messageBoxes;
     runtime::AlertSound &sound;
@@ -36,12 +36,12 @@ struct Form1Services {
 
 // The program's only window: the count, the target minutes, the commands and
 // the link buttons; its tray icon and pop-up menu while it is put away.
-class Form1 final : public QWidget, private countdown::AlertWindow {
+class ReminderWindow final : public QWidget, private countdown::AlertWindow {
     Q_OBJECT
 
 public:
-    explicit Form1(Form1Services services, QWidget *parent = nullptr);
-    ~Form1() override;
+    explicit ReminderWindow(ReminderWindowServices services, QWidget *parent = nullptr);
+    ~ReminderWindow() override;
 
     // Shows the window centred on the screen, as at program start.
     void showCentred();
@@ -61,14 +61,14 @@ private:
 
     void restartCountdown();
     void hideCommand();
-    void showFormCommand();
+    void showFromTray();
     void saveTargetMinutes();
     void endProgram();
-    void DoTraja();
+    void dockInTray();
     void openTrayMenu();
 
     // countdown::AlertWindow
-    void UsuńZTraja() override;
+    void removeFromTray() override;
     void showWindow() override;
     QString targetText() const override;
 
@@ -84,20 +84,20 @@ private:
     bool m_offTaskList = false;
     bool m_ending = false;
 
-    QLabel *m_label1 = nullptr;
-    QLabel *m_minuty = nullptr;
-    QLabel *m_sek = nullptr;
-    QPushButton *m_command1 = nullptr;
-    QPushButton *m_command2 = nullptr;
-    QPushButton *m_command3 = nullptr;
-    QPushButton *m_command4 = nullptr;
-    QPushButton *m_command5 = nullptr;
-    QGroupBox *m_frame1 = nullptr;
-    QLabel *m_label2 = nullptr;
-    QLineEdit *m_text1 = nullptr;
-    QTimer *m_timer1 = nullptr;
-    QWidget *m_pichook = nullptr;
-    QMenu *m_mnuBar = nullptr;
+    QLabel *m_elapsedCaption = nullptr;
+    QLabel *m_elapsedMinutesLabel = nullptr;
+    QLabel *m_secondsLabel = nullptr;
+    QPushButton *m_restartButton = nullptr;
+    QPushButton *m_hideButton = nullptr;
+    QPushButton *m_firstSiteButton = nullptr;
+    QPushButton *m_secondSiteButton = nullptr;
+    QPushButton *m_signUpButton = nullptr;
+    QGroupBox *m_optionsFrame = nullptr;
+    QLabel *m_targetCaption = nullptr;
+    QLineEdit *m_targetEdit = nullptr;
+    QTimer *m_tickTimer = nullptr;
+    QWidget *m_trayHook = nullptr;
+    QMenu *m_trayMenu = nullptr;
 };
 
 } // namespace window

@@ -1,4 +1,4 @@
-#include "runtime/termination.h"
+#include "runtime/desktop/termination.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

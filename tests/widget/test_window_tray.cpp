@@ -1,7 +1,7 @@
 // "Ukryj", the icon's clicks and the pop-up menu, with a stand-in tray that
 // records the icon's coming and going and hands the window its clicks.
 
-#include "form1_fixture.h"
+#include "reminder_window_fixture.h"
 
 #include "links/sites.h"
 
@@ -34,9 +34,9 @@ void PrintTo(const HideCase &hideCase, std::ostream *out)
     *out << hideCase.name;
 }
 
-class Form1Hide : public Form1Test, public ::testing::WithParamInterface<HideCase> {};
+class WindowHide : public WindowTest, public ::testing::WithParamInterface<HideCase> {};
 
-TEST_P(Form1Hide, UkryjAsksOnlyWhenStoppedAndPutsTheWindowAway)
+TEST_P(WindowHide, UkryjAsksOnlyWhenStoppedAndPutsTheWindowAway)
 {
     const HideCase &hideCase = GetParam();
     tray.available = hideCase.trayAvailable;
@@ -80,7 +80,7 @@ TEST_P(Form1Hide, UkryjAsksOnlyWhenStoppedAndPutsTheWindowAway)
     EXPECT_EQ(sek(), hideCase.counting ? QStringLiteral(":03") : QStringLiteral(":00"));
 }
 
-INSTANTIATE_TEST_SUITE_P(States, Form1Hide, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(States, WindowHide, ::testing::Values(
     HideCase{"CountingNoQuestion", true, true, std::nullopt, Outcome::InTray},
     HideCase{"StoppedYes", false, true, runtime::AnswerYes, Outcome::InTray},
     HideCase{"StoppedNo", false, true, runtime::AnswerNo, Outcome::Unchanged},
@@ -89,12 +89,12 @@ INSTANTIATE_TEST_SUITE_P(States, Form1Hide, ::testing::Values(
     HideCase{"NoTrayStoppedNo", false, false, runtime::AnswerNo, Outcome::Unchanged}),
     [](const auto &info) { return std::string(info.param.name); });
 
-class Form1InTray : public Form1Test {
+class WindowInTray : public WindowTest {
 protected:
     // Counting, three seconds in, put away in the tray.
     void SetUp() override
     {
-        Form1Test::SetUp();
+        WindowTest::SetUp();
         start();
         click("Command1");
         tick(3);
@@ -114,7 +114,7 @@ protected:
     }
 };
 
-TEST_F(Form1InTray, DoubleClickOnTheIconBringsTheWindowBackAndTheCountGoesOn)
+TEST_F(WindowInTray, DoubleClickOnTheIconBringsTheWindowBackAndTheCountGoesOn)
 {
     tray.deliver(515);
 
@@ -128,7 +128,7 @@ TEST_F(Form1InTray, DoubleClickOnTheIconBringsTheWindowBackAndTheCountGoesOn)
     EXPECT_FALSE(form->trayCallbacks().busy());
 }
 
-TEST_F(Form1InTray, OtherClicksOnTheIconDoNothing)
+TEST_F(WindowInTray, OtherClicksOnTheIconDoNothing)
 {
     for (int message : {512, 513, 514, 516, 518, 519, 520}) {
         tray.deliver(message);
@@ -140,7 +140,7 @@ TEST_F(Form1InTray, OtherClicksOnTheIconDoNothing)
     EXPECT_TRUE(tray.shown);
 }
 
-TEST_F(Form1InTray, RightReleaseOpensTheMenuAtTheMouseWithItsSixEntries)
+TEST_F(WindowInTray, RightReleaseOpensTheMenuAtTheMouseWithItsSixEntries)
 {
     QCursor::setPos(100, 120);
     tray.deliver(517);
@@ -179,7 +179,7 @@ TEST_F(Form1InTray, RightReleaseOpensTheMenuAtTheMouseWithItsSixEntries)
     EXPECT_EQ(tray.removes, 0);
 }
 
-TEST_F(Form1InTray, ClicksWhileTheMenuIsOpenAreDroppedUntilItCloses)
+TEST_F(WindowInTray, ClicksWhileTheMenuIsOpenAreDroppedUntilItCloses)
 {
     QSignalSpy opened(menu(), &QMenu::aboutToShow);
     tray.deliver(517);
@@ -203,7 +203,7 @@ TEST_F(Form1InTray, ClicksWhileTheMenuIsOpenAreDroppedUntilItCloses)
     EXPECT_EQ(tray.removes, 1);
 }
 
-TEST_F(Form1InTray, PokazFormularzShowsTheWindowAndRemovesTheIcon)
+TEST_F(WindowInTray, PokazFormularzShowsTheWindowAndRemovesTheIcon)
 {
     tray.deliver(517);
     choose("mnuPokaz");
@@ -217,7 +217,7 @@ TEST_F(Form1InTray, PokazFormularzShowsTheWindowAndRemovesTheIcon)
     EXPECT_EQ(sek(), QStringLiteral(":03"));
 }
 
-TEST_F(Form1InTray, LinkEntriesOpenTheirSitesAndLeaveTheWindowInTheTray)
+TEST_F(WindowInTray, LinkEntriesOpenTheirSitesAndLeaveTheWindowInTheTray)
 {
     writeFile("pol.txt", "ref7\r\n");
 
@@ -234,7 +234,7 @@ TEST_F(Form1InTray, LinkEntriesOpenTheirSitesAndLeaveTheWindowInTheTray)
     EXPECT_FALSE(form->trayCallbacks().busy());
 }
 
-TEST_F(Form1InTray, KoniecSavesTheTargetRemovesTheIconAndEndsTheProgram)
+TEST_F(WindowInTray, KoniecSavesTheTargetRemovesTheIconAndEndsTheProgram)
 {
     writeFile("licz.txt", " 45 \r\n");
     control<QLineEdit>("Text1")->setText(QStringLiteral("33"));

@@ -1,4 +1,4 @@
-#include "runtime/desktop_shell.h"
+#include "runtime/desktop/desktop_shell.h"
 
 #include "runtime/openable_address.h"
 

@@ -1,7 +1,7 @@
 // The link buttons and their menu twins hand the right addresses to the
 // desktop, with the referral ids read from the program directory each time.
 
-#include "form1_fixture.h"
+#include "reminder_window_fixture.h"
 
 #include "links/sites.h"
 
@@ -21,7 +21,7 @@ QString signUp(const QString &id)
     return QStringLiteral("http://") + links::serviceHost + QStringLiteral("/?refid=") + id;
 }
 
-class Form1Links : public Form1Test {
+class WindowLinks : public WindowTest {
 protected:
     void use(const char *name) const
     {
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(Form1Links, EachCommandOpensItsAddress)
+TEST_F(WindowLinks, EachCommandOpensItsAddress)
 {
     writeFile("pol.txt", "pol-id\r\nsecond line\r\n");
     writeFile("pol2.txt", "pol2 id&x\n");
@@ -59,7 +59,7 @@ TEST_F(Form1Links, EachCommandOpensItsAddress)
     EXPECT_EQ(tray.adds, 0);
 }
 
-TEST_F(Form1Links, MissingIdFilesGiveAdmin)
+TEST_F(WindowLinks, MissingIdFilesGiveAdmin)
 {
     start();
 
@@ -69,7 +69,7 @@ TEST_F(Form1Links, MissingIdFilesGiveAdmin)
     EXPECT_EQ(shell.opened, QStringList({secondSite(QStringLiteral("admin")), signUp(QStringLiteral("admin"))}));
 }
 
-TEST_F(Form1Links, PolTxtIsReadAnewOnEveryClick)
+TEST_F(WindowLinks, PolTxtIsReadAnewOnEveryClick)
 {
     writeFile("pol.txt", "first\r\n");
     start();
@@ -86,7 +86,7 @@ TEST_F(Form1Links, PolTxtIsReadAnewOnEveryClick)
                                          secondSite(QStringLiteral("third")), signUp(QStringLiteral("signup"))}));
 }
 
-TEST_F(Form1Links, RefusedAddressIsReportedOnce)
+TEST_F(WindowLinks, RefusedAddressIsReportedOnce)
 {
     shell.accepts = false;
     start();

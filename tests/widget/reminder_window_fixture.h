@@ -7,7 +7,7 @@
 #include "runtime/message_boxes.h"
 #include "runtime/shell.h"
 #include "runtime/tray_icon.h"
-#include "window/form1.h"
+#include "window/reminder_window.h"
 
 #include "qt_printers.h"
 
@@ -115,7 +115,7 @@ public:
 // What QCoreApplication::exec() returns when the window never ended it.
 constexpr int loopNotEnded = 99;
 
-class Form1Test : public ::testing::Test {
+class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(directory.isValid()); }
 
@@ -137,15 +137,15 @@ protected:
     }
 
     // Creates the window as the program does at start, but not yet shown.
-    window::Form1 &create(const QString &programDirectory = {})
+    window::ReminderWindow &create(const QString &programDirectory = {})
     {
-        form = std::make_unique<window::Form1>(window::Form1Services{
+        form = std::make_unique<window::ReminderWindow>(window::ReminderWindowServices{
             shell, boxes, sound, tray, programDirectory.isNull() ? directory.path() : programDirectory});
         return *form;
     }
 
     // Creates the window and shows it centred, as the program starts.
-    window::Form1 &start(const QString &programDirectory = {})
+    window::ReminderWindow &start(const QString &programDirectory = {})
     {
         create(programDirectory);
         form->showCentred();
@@ -196,7 +196,7 @@ protected:
     ScriptedMessageBoxes boxes;
     RecordingSound sound;
     FakeTray tray;
-    std::unique_ptr<window::Form1> form; // last: it holds the fakes
+    std::unique_ptr<window::ReminderWindow> form; // last: it holds the fakes
 };
 
 } // namespace widget_tests

@@ -1,7 +1,7 @@
 // The window as it opens: where each control sits, what it reads, its fonts,
 // stacking and tab order, and whether the texts fit the places drawn for them.
 
-#include "form1_fixture.h"
+#include "reminder_window_fixture.h"
 
 #include "links/sites.h"
 
@@ -31,9 +31,9 @@ void PrintTo(const Placement &placement, std::ostream *out)
     *out << placement.name;
 }
 
-class Form1Placement : public Form1Test, public ::testing::WithParamInterface<Placement> {};
+class WindowPlacement : public WindowTest, public ::testing::WithParamInterface<Placement> {};
 
-TEST_P(Form1Placement, ControlSitsWhereTheLayoutPutsIt)
+TEST_P(WindowPlacement, ControlSitsWhereTheLayoutPutsIt)
 {
     start();
     const Placement &expected = GetParam();
@@ -46,7 +46,7 @@ TEST_P(Form1Placement, ControlSitsWhereTheLayoutPutsIt)
     EXPECT_TRUE(widget->toolTip().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, Form1Placement, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Controls, WindowPlacement, ::testing::Values(
     Placement{"Command1", "Form1", {8, 56, 257, 25}},
     Placement{"Command2", "Form1", {8, 88, 257, 25}},
     Placement{"Command3", "Form1", {8, 200, 121, 25}},
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, Form1Placement, ::testing::Values(
     Placement{"pichook", "Form1", {312, 312, 57, 37}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Form1Test, WindowHasAFixedClientAreaACloseButtonOnlyItsTitleAndIcon)
+TEST_F(WindowTest, WindowHasAFixedClientAreaACloseButtonOnlyItsTitleAndIcon)
 {
     start();
 
@@ -84,7 +84,7 @@ TEST_F(Form1Test, WindowHasAFixedClientAreaACloseButtonOnlyItsTitleAndIcon)
     EXPECT_FALSE(form->windowIcon().pixmap(16, 16).isNull());
 }
 
-TEST_F(Form1Test, WindowOpensCentredOnTheScreen)
+TEST_F(WindowTest, WindowOpensCentredOnTheScreen)
 {
     start();
 
@@ -97,14 +97,14 @@ TEST_F(Form1Test, WindowOpensCentredOnTheScreen)
         << "window at " << form->frameGeometry().x() << "," << form->frameGeometry().y();
 }
 
-TEST_F(Form1Test, PichookLiesOutsideTheClientArea)
+TEST_F(WindowTest, TrayHookLiesOutsideTheClientArea)
 {
     start();
 
     EXPECT_FALSE(form->rect().intersects(control("pichook")->geometry()));
 }
 
-TEST_F(Form1Test, MinutyStartsAtItsPlaceSizedToItsCaption)
+TEST_F(WindowTest, ElapsedMinutesStartAtTheirPlaceSizedToItsCaption)
 {
     start();
     auto *minutyLabel = control<QLabel>("Minuty");
@@ -113,7 +113,7 @@ TEST_F(Form1Test, MinutyStartsAtItsPlaceSizedToItsCaption)
     EXPECT_EQ(minutyLabel->size(), minutyLabel->sizeHint());
 }
 
-TEST_F(Form1Test, EveryControlReadsItsTextAtStart)
+TEST_F(WindowTest, EveryControlReadsItsTextAtStart)
 {
     start();
 
@@ -131,7 +131,7 @@ TEST_F(Form1Test, EveryControlReadsItsTextAtStart)
     EXPECT_EQ(sek(), QStringLiteral(":00"));
 }
 
-TEST_F(Form1Test, OnlyTheCountIsBoldAndAllTextsShareTheWindowsSize)
+TEST_F(WindowTest, OnlyTheCountIsBoldAndAllTextsShareTheWindowsSize)
 {
     start();
     const QFont windowFont = form->font();
@@ -165,7 +165,7 @@ QStringList stackingOrder(const QWidget *container, const QStringList &names)
     return order;
 }
 
-TEST_F(Form1Test, ControlsAreStackedWithCommand5OnTopAndMinutyOverSek)
+TEST_F(WindowTest, ControlsAreStackedWithCommand5OnTopAndMinutyOverSek)
 {
     start();
     const QStringList bottomFirst{"Label1", "Line1", "Line2", "sek", "Minuty", "pichook",
@@ -177,7 +177,7 @@ TEST_F(Form1Test, ControlsAreStackedWithCommand5OnTopAndMinutyOverSek)
     EXPECT_EQ(form->childAt(control("sek")->geometry().topLeft() + QPoint(2, 2)), control("Minuty"));
 }
 
-TEST_F(Form1Test, NoControlHasTheFocusAtStartAndTabGoesThroughTheControlsInOrder)
+TEST_F(WindowTest, NoControlHasTheFocusAtStartAndTabGoesThroughTheControlsInOrder)
 {
     start();
     form->activateWindow();
@@ -197,7 +197,7 @@ TEST_F(Form1Test, NoControlHasTheFocusAtStartAndTabGoesThroughTheControlsInOrder
     }
 }
 
-TEST_F(Form1Test, TextBoxSitsInTheGapOfLabel2BetweenOdliczajAndMinut)
+TEST_F(WindowTest, TextBoxSitsInTheGapOfLabel2BetweenOdliczajAndMinut)
 {
     start();
     const auto *label2 = control<QLabel>("Label2");
@@ -217,7 +217,7 @@ TEST_F(Form1Test, TextBoxSitsInTheGapOfLabel2BetweenOdliczajAndMinut)
     EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(QStringLiteral("20")) + 4);
 }
 
-TEST_F(Form1Test, EveryButtonCaptionFitsItsButton)
+TEST_F(WindowTest, EveryButtonCaptionFitsItsButton)
 {
     start();
 
@@ -233,7 +233,7 @@ TEST_F(Form1Test, EveryButtonCaptionFitsItsButton)
     }
 }
 
-TEST_F(Form1Test, Label1FitsLeftOfTheCount)
+TEST_F(WindowTest, Label1FitsLeftOfTheCount)
 {
     start();
     const auto *label1 = control<QLabel>("Label1");
@@ -252,7 +252,7 @@ bool sekShows(QWidget *form, QWidget *sekLabel)
     return with != without;
 }
 
-TEST_F(Form1Test, ZatrzymaneCoversTheSeconds)
+TEST_F(WindowTest, ZatrzymaneCoversTheSeconds)
 {
     start();
     const auto *minutyLabel = control<QLabel>("Minuty");
@@ -269,7 +269,7 @@ TEST_F(Form1Test, ZatrzymaneCoversTheSeconds)
     }
 }
 
-TEST_F(Form1Test, TwoDigitMinutesEndLeftOfTheSecondsAndLetThemShow)
+TEST_F(WindowTest, TwoDigitMinutesEndLeftOfTheSecondsAndLetThemShow)
 {
     start();
     click("Command1");

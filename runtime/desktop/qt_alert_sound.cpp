@@ -1,4 +1,4 @@
-#include "runtime/qt_alert_sound.h"
+#include "runtime/desktop/qt_alert_sound.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

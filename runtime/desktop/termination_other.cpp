@@ -1,4 +1,4 @@
-#include "runtime/termination.h"
+#include "runtime/desktop/termination.h"
 
 namespace runtime {
 

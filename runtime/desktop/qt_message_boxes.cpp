@@ -1,4 +1,4 @@
-#include "runtime/qt_message_boxes.h"
+#include "runtime/desktop/qt_message_boxes.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
