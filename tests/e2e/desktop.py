@@ -495,7 +495,9 @@ class Desktop:
         """Copies the servers' and the program's logs to the output folder."""
         target = os.path.join(output_dir(), "logs", self.name)
         shutil.rmtree(target, ignore_errors=True)
-        shutil.copytree(self.logs, target)
+        # Another run of the same test into the same folder may have made
+        # it again in the meantime.
+        shutil.copytree(self.logs, target, dirs_exist_ok=True)
         if os.path.exists(self.opened_log):
             shutil.copy2(self.opened_log, target)
 
