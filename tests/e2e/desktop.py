@@ -6,7 +6,10 @@ uses, openbox, and on request a tray host (trayer) and a PulseAudio server
 with a null sink. The program runs from a temporary program directory with a
 recording stand-in for xdg-open first on PATH. Everything started here runs in
 its own process group and is killed when the desktop stops, whatever happened
-in the test.
+in the test. When a test fails, the screen and the program's windows at that
+moment are kept with the desktop's logs, and the test's output says where.
+Input comes as a person's: never two clicks of one button within the
+double-click interval unless a double click is meant.
 
 Configuration comes from the environment:
   ZADARID_PROGRAM       the built program (required)
