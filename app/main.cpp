@@ -1,9 +1,11 @@
 #include "runtime/desktop/desktop_shell.h"
+#include "runtime/desktop/display_check.h"
 #include "runtime/message_boxes.h"
 #include "runtime/program_directory.h"
 #include "runtime/desktop/qt_alert_sound.h"
 #include "runtime/desktop/qt_message_boxes.h"
 #include "runtime/desktop/qt_tray_icon.h"
+#include "runtime/desktop/session.h"
 #include "runtime/desktop/termination.h"
 #include "window/app_icon.h"
 #include "window/reminder_window.h"
@@ -13,6 +15,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
     // The window repaints a few dozen pixels once a second. A shared-memory
@@ -20,6 +24,11 @@ int main(int argc, char *argv[])
     // repaint; sending the pixels over the connection costs none.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    if (!runtime::displayReachable()) {
+        std::fputs("Nie można wyświetlić okna programu: brak połączenia z ekranem "
+                   "(sprawdź zmienne DISPLAY i WAYLAND_DISPLAY).\n", stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VizozedIdOrizar"));
     QApplication::setApplicationDisplayName(runtime::applicationTitle);
@@ -38,15 +47,17 @@ int main(int argc, char *argv[])
 
     runtime::DesktopShell shell;
     runtime::QtMessageBoxes messageBoxes;
-    runtime::QtAlertSound sound;
+    const QString programDirectory = runtime::programDirectory();
+    runtime::QtAlertSound sound(programDirectory);
     runtime::QtTrayIcon trayIcon(window::applicationIcon(), runtime::applicationTitle);
-    window::ReminderWindow form({shell, messageBoxes, sound, trayIcon, runtime::programDirectory()});
+    window::ReminderWindow form({shell, messageBoxes, sound, trayIcon, programDirectory});
     messageBoxes.setOwner(&form);
 
-    // The session's end and termination requests close the window like the
-    // user does, so the target is saved and no tray icon is left behind.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.close(); });
-    runtime::routeTerminationRequests([&form] { form.close(); });
+    // The session's end and termination requests end the program like the
+    // window's close, so the target is saved and no tray icon is left behind;
+    // nobody waits on a message then. A checkpoint only saves.
+    runtime::routeSessionRequests([&form] { form.saveForCheckpoint(); }, [&form] { form.endUnattended(); });
+    runtime::routeTerminationRequests([&form] { form.endUnattended(); });
 
     form.showCentred();
     return QApplication::exec();

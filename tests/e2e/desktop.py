@@ -46,6 +46,9 @@ COUNT_DISPLAY = (190, 6, 70, 22)
 
 POLL_INTERVAL = 0.05
 
+# The sound player, loaded only from beside the program file.
+SOUND_MODULE = "libzadarid_alert_sound.so"
+
 
 def _interrupt(number, frame):
     raise KeyboardInterrupt(f"signal {number}")
@@ -360,13 +363,17 @@ class Desktop:
         """Starts a helper that the desktop ends with everything else."""
         return self._spawn(name, list(args))
 
-    def start_program(self, program=None, sound=None, env=None):
-        """Starts the program; env overrides the desktop's environment for
-        the program alone."""
+    def start_program(self, program=None, sound=None, env=None, module=True):
+        """Starts a copy of the program, with its sound module unless module
+        is false; env overrides the desktop's environment for the program
+        alone."""
         program = program or required_path("ZADARID_PROGRAM")
         sound = sound or required_path("ZADARID_ALERT_SOUND")
         target = os.path.join(self.program_dir, "vizozedidorizar")
         shutil.copy2(program, target)
+        if module:
+            shutil.copy2(os.path.join(os.path.dirname(program), SOUND_MODULE),
+                         os.path.join(self.program_dir, SOUND_MODULE))
         if sound and not os.path.exists(os.path.join(self.program_dir, "wycie.wav")):
             shutil.copy2(sound, os.path.join(self.program_dir, "wycie.wav"))
         process = self._spawn("program", [target], env={**self.env, **(env or {})})
