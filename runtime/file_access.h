@@ -2,20 +2,15 @@
 
 #include <QFile>
 #include <QString>
-#include <optional>
 
 // What the platform offers beyond Qt's files: opening without waiting and
-// making a written file last through a power cut.
+// making a rename last through a power cut.
 namespace runtime {
 
 // Opens the file for reading when it is a regular file. A named pipe, a
 // device or a folder is refused like a missing file, and opening never waits
 // for another process.
 bool openRegularFile(QFile &file, const QString &path);
-
-// Pushes what was written to the open file down to the disk. On failure the
-// result says why.
-std::optional<QString> syncToDisk(QFileDevice &file);
 
 // Makes the latest change of the folder's names (a rename) last through a
 // power cut.

@@ -12,12 +12,7 @@ bool openRegularFile(QFile &file, const QString &path)
     return file.open(QIODevice::ReadOnly);
 }
 
-// Without POSIX calls, Qt's save file's own flushing is all there is.
-std::optional<QString> syncToDisk(QFileDevice &)
-{
-    return std::nullopt;
-}
-
+// Without POSIX calls the file system keeps the rename as it sees fit.
 void syncDirectory(const QString &) {}
 
 } // namespace runtime

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace runtime {
 
 bool openRegularFile(QFile &file, const QString &path)
@@ -22,13 +20,6 @@ bool openRegularFile(QFile &file, const QString &path)
         return false;
     }
     return true;
-}
-
-std::optional<QString> syncToDisk(QFileDevice &file)
-{
-    if (::fsync(file.handle()) != 0)
-        return qt_error_string(errno);
-    return std::nullopt;
 }
 
 void syncDirectory(const QString &directory)

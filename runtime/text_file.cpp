@@ -63,12 +63,8 @@ WriteResult replaceFileContent(const QString &path, const QByteArray &content)
         file.cancelWriting();
         return {false, error};
     }
-    // On the disk before it takes the old file's name: otherwise a power cut
-    // soon after can leave the name on an empty file.
-    if (const auto error = syncToDisk(file)) {
-        file.cancelWriting();
-        return {false, *error};
-    }
+    // Qt's save file syncs the new file before it takes the old one's name;
+    // the name itself is on the disk only once the folder is synced.
     if (!file.commit())
         return {false, file.errorString()};
     syncDirectory(QFileInfo(path).path());

@@ -11,7 +11,7 @@ packages=(
   xvfb openbox trayer xdotool x11-utils wmctrl libx11-6
   pulseaudio pulseaudio-utils
   dbus imagemagick fonts-dejavu-core
-  python3 xdg-utils
+  python3 xdg-utils strace
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core
 )
 

@@ -363,10 +363,11 @@ class Desktop:
         """Starts a helper that the desktop ends with everything else."""
         return self._spawn(name, list(args))
 
-    def start_program(self, program=None, sound=None, env=None, module=True):
+    def start_program(self, program=None, sound=None, env=None, module=True, launcher=()):
         """Starts a copy of the program, with its sound module unless module
-        is false; env overrides the desktop's environment for the program
-        alone."""
+        is false, through launcher (a command that runs the rest of its
+        arguments) when given; env overrides the desktop's environment for
+        the program alone."""
         program = program or required_path("ZADARID_PROGRAM")
         sound = sound or required_path("ZADARID_ALERT_SOUND")
         target = os.path.join(self.program_dir, "vizozedidorizar")
@@ -376,7 +377,7 @@ class Desktop:
                          os.path.join(self.program_dir, SOUND_MODULE))
         if sound and not os.path.exists(os.path.join(self.program_dir, "wycie.wav")):
             shutil.copy2(sound, os.path.join(self.program_dir, "wycie.wav"))
-        process = self._spawn("program", [target], env={**self.env, **(env or {})})
+        process = self._spawn("program", [*launcher, target], env={**self.env, **(env or {})})
         self.program = Program(self, process, os.path.join(self.logs, "program.log"))
         return self.program
 

@@ -85,6 +85,26 @@ class ProgramFolderTest(DesktopTestCase):
             program.process.send_signal(signal.SIGTERM)
             self.assertEnded(program)
 
+    def test_save_reaches_the_disk_before_it_takes_the_name_and_the_folder_after(self):
+        with self.desktop() as desktop:
+            desktop.write_file("licz.txt", b" 45 \r\n")
+            calls = os.path.join(desktop.logs, "file-calls.log")
+            program = desktop.start_program(launcher=("strace", "-f", "-qq", "-o", calls,
+                                                      "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"))
+            window = desktop.wait_main_window()
+            desktop.set_target(window, "30")
+            desktop.run("wmctrl", "-i", "-c", hex(window))
+            self.assertEnded(program)
+            self.assertEqual(desktop.read_file("licz.txt"), b" 30 \r\n")
+
+            with open(calls, encoding="utf-8", errors="replace") as log:
+                lines = [line for line in log if "= 0" in line]
+            renames = [i for i, line in enumerate(lines) if "rename" in line and '/licz.txt"' in line]
+            self.assertEqual(len(renames), 1, lines)
+            synced = ["sync(" in line for line in lines]
+            self.assertTrue(any(synced[:renames[0]]), lines)
+            self.assertTrue(any(synced[renames[0] + 1:]), lines)
+
     def test_no_display_is_one_clear_line_and_status_1(self):
         program = required_path("ZADARID_PROGRAM")
         base = {key: value for key, value in os.environ.items()
