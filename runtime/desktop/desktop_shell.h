@@ -19,7 +19,9 @@ public:
     void open(const QString &address, std::function<void()> onFailure) override;
 
 private:
-    QByteArrayList m_ownVariables;
+    // Used where the program starts the opener itself; the system's opener
+    // elsewhere takes no environment.
+    [[maybe_unused]] QByteArrayList m_ownVariables;
     // Holds the watches on openers that have not answered yet; they go with
     // the shell, so no failure is reported after it.
     QObject m_pending;
