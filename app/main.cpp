@@ -22,8 +22,12 @@ int main(int argc, char *argv[])
     // The window repaints a few dozen pixels once a second. A shared-memory
     // image costs a round trip to the X server (a second wake-up) on every
     // repaint; sending the pixels over the connection costs none.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+    // The browser the program opens must not inherit this tuning.
+    QByteArrayList ownVariables;
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
+        ownVariables.append("QT_XCB_NO_MITSHM");
+    }
     if (!runtime::displayReachable()) {
         std::fputs("Nie można wyświetlić okna programu: brak połączenia z ekranem "
                    "(sprawdź zmienne DISPLAY i WAYLAND_DISPLAY).\n", stderr);
@@ -45,7 +49,7 @@ int main(int argc, char *argv[])
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPolish);
 
-    runtime::DesktopShell shell;
+    runtime::DesktopShell shell(ownVariables);
     runtime::QtMessageBoxes messageBoxes;
     const QString programDirectory = runtime::programDirectory();
     runtime::QtAlertSound sound(programDirectory);
