@@ -162,11 +162,71 @@ class Program:
             return ""
 
 
+# The desktops' panels that host tray icons: the environment a real session
+# of that desktop gives its programs, and the window manager it comes with.
+PANELS = {
+    "xfce": {"XDG_CURRENT_DESKTOP": "XFCE"},
+    "lxqt": {"XDG_CURRENT_DESKTOP": "LXQt", "QT_QPA_PLATFORMTHEME": "lxqt"},
+}
+
+STATUS_NOTIFIER_WATCHER = "org.kde.StatusNotifierWatcher"
+
+_XFCE_PANEL_LAYOUT = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=512;y=752"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="length" type="uint" value="30"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+_LXQT_PANEL_LAYOUT = """[General]
+__userfile__=true
+panels=panel1
+
+[panel1]
+plugins=statusnotifier
+position=Bottom
+desktop=0
+alignment=1
+width=30
+width-percent=true
+panelSize=32
+iconSize=22
+
+[statusnotifier]
+type=statusnotifier
+"""
+
+_LXQT_SETTINGS = """[General]
+__userfile__=true
+theme=light
+icon_theme=hicolor
+
+[Qt]
+style=Fusion
+doubleClickInterval=400
+"""
+
+
 class Desktop:
-    def __init__(self, name, tray=False, sound=False):
+    def __init__(self, name, tray=False, sound=False, panel=None):
         self.name = name.replace("/", "_")
         self.tray = tray
         self.sound = sound
+        self.panel = panel
         self.processes = []
         self.program = None
         self.display = None
@@ -216,14 +276,20 @@ class Desktop:
             "LC_ALL": "C.UTF-8",
             "QT_QPA_PLATFORM": "xcb",
         })
+        if self.panel:
+            env.update(PANELS[self.panel])
         return env
 
     def start(self):
+        if self.panel:
+            self._write_panel_settings()
         self._start_session_bus()
         self._start_x_server()
         self._start_window_manager()
         if self.tray:
             self.start_tray()
+        if self.panel:
+            self._start_panel()
         if self.sound:
             self._start_sound_server()
         return self
@@ -269,6 +335,12 @@ class Desktop:
         self.env["DISPLAY"] = self.display
 
     def _start_window_manager(self):
+        if self.panel == "xfce":
+            # Xvfb has no compositing to offer.
+            self._spawn("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
+            wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, 10,
+                       "xfwm4 to manage the screen")
+            return
         # openbox runs its startup command once it manages the screen; a
         # window mapped before that may be left unmanaged and unmapped.
         ready = os.path.join(self.root, "openbox-ready")
@@ -281,6 +353,37 @@ class Desktop:
                                "--SetPartialStrut", "false", "--transparent", "false", "--expand", "false"])
         wait_until(lambda: self.tray_manager() != 0, 10, "trayer to own the system tray selection")
         wait_until(self.tray_window, 10, "trayer's window to map")
+
+    def _write_panel_settings(self):
+        """The panel's layout (its tray alone) and, for LXQt, a theme: with
+        none, lxqt-panel draws in black."""
+        config = self.env["XDG_CONFIG_HOME"]
+        if self.panel == "xfce":
+            files = {os.path.join("xfce4", "xfconf", "xfce-perchannel-xml", "xfce4-panel.xml"): _XFCE_PANEL_LAYOUT}
+        else:
+            files = {os.path.join("lxqt", "panel.conf"): _LXQT_PANEL_LAYOUT,
+                     os.path.join("lxqt", "lxqt.conf"): _LXQT_SETTINGS}
+        for name, text in files.items():
+            path = os.path.join(config, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text)
+
+    def _start_panel(self):
+        """Starts the desktop's panel with a status notifier host and waits
+        until the host has said so on the session bus."""
+        if self.panel == "xfce":
+            self._spawn("xfce4-panel", ["xfce4-panel", "--disable-wm-check"])
+        else:
+            self._spawn("lxqt-panel", ["lxqt-panel"])
+        wait_until(self.status_notifier_host_registered, 20, f"the {self.panel} panel's tray host")
+
+    def status_notifier_host_registered(self):
+        out = self.run("gdbus", "call", "--session", "--timeout", "5", "--dest", STATUS_NOTIFIER_WATCHER,
+                       "--object-path", "/StatusNotifierWatcher", "--method",
+                       "org.freedesktop.DBus.Properties.Get", STATUS_NOTIFIER_WATCHER,
+                       "IsStatusNotifierHostRegistered", check=False, quiet=True)
+        return "true" in out
 
     def stop_tray(self):
         for name, process in list(self.processes):
