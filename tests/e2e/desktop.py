@@ -162,12 +162,14 @@ class Program:
             return ""
 
 
-# The desktops' panels that host tray icons: the environment a real session
-# of that desktop gives its programs, and the window manager it comes with.
+# The desktops' panels that host tray icons, with the environment a real
+# session of that desktop gives its programs (Qt picks its platform theme
+# from it).
 PANELS = {
     "xfce": {"XDG_CURRENT_DESKTOP": "XFCE"},
     "lxqt": {"XDG_CURRENT_DESKTOP": "LXQt", "QT_QPA_PLATFORMTHEME": "lxqt"},
 }
+PANEL_CLASSES = {"xfce": "xfce4-panel", "lxqt": "lxqt-panel"}
 
 STATUS_NOTIFIER_WATCHER = "org.kde.StatusNotifierWatcher"
 
@@ -376,14 +378,20 @@ class Desktop:
             self._spawn("xfce4-panel", ["xfce4-panel", "--disable-wm-check"])
         else:
             self._spawn("lxqt-panel", ["lxqt-panel"])
+        wait_until(self.panel_window, 20, f"the {self.panel} panel to map")
         wait_until(self.status_notifier_host_registered, 20, f"the {self.panel} panel's tray host")
 
+    def _watcher_property(self, name):
+        return self.run("gdbus", "call", "--session", "--timeout", "5", "--dest", STATUS_NOTIFIER_WATCHER,
+                        "--object-path", "/StatusNotifierWatcher", "--method",
+                        "org.freedesktop.DBus.Properties.Get", STATUS_NOTIFIER_WATCHER, name, check=False)
+
     def status_notifier_host_registered(self):
-        out = self.run("gdbus", "call", "--session", "--timeout", "5", "--dest", STATUS_NOTIFIER_WATCHER,
-                       "--object-path", "/StatusNotifierWatcher", "--method",
-                       "org.freedesktop.DBus.Properties.Get", STATUS_NOTIFIER_WATCHER,
-                       "IsStatusNotifierHostRegistered", check=False, quiet=True)
-        return "true" in out
+        return "true" in self._watcher_property("IsStatusNotifierHostRegistered")
+
+    def status_notifier_items(self):
+        """The items registered with the desktop's watcher."""
+        return re.findall(r"'([^']+)'", self._watcher_property("RegisteredStatusNotifierItems"))
 
     def stop_tray(self):
         for name, process in list(self.processes):
@@ -676,6 +684,25 @@ class Desktop:
                 icons.append(window)
         return icons
 
+    # ----- the desktop's panel ---------------------------------------------------
+
+    def panel_window(self):
+        """The panel's bar (the widest window of the panel's class)."""
+        windows = self.search("--onlyvisible", "--classname", f"^{PANEL_CLASSES[self.panel]}$")
+        return max(windows, key=lambda window: self.geometry(window)[2], default=None)
+
+    def host_menu(self):
+        """A menu that some other program than ours shows, or None: pop-ups
+        bypass the window manager, and tooltips are a single line high."""
+        mine = set(self.search("--pid", self.program.pid)) if self.program else set()
+        for window in self.search("--onlyvisible", "--name", ""):
+            if window in mine or not self.override_redirect(window):
+                continue
+            _, _, width, height = self.geometry(window)
+            if width > 60 and height > 60:
+                return window
+        return None
+
     # ----- input --------------------------------------------------------------
 
     def activate(self, window):
@@ -771,10 +798,11 @@ class Desktop:
         return path
 
     def capture(self, window, region):
-        """Raw pixels of a region of a window, for telling frames apart."""
+        """Raw pixels of a region of a window, for telling frames apart:
+        three bytes each, whatever the window's depth."""
         x, y, width, height = region
         return subprocess.run(["import", "-window", str(window), "-crop", f"{width}x{height}+{x}+{y}",
-                               "+repage", "rgb:-"], env=self.env, capture_output=True, check=True,
+                               "+repage", "-depth", "8", "rgb:-"], env=self.env, capture_output=True, check=True,
                               timeout=20).stdout
 
     def wait_painted(self, window, timeout=10):
