@@ -29,7 +29,7 @@ CALL_TIMEOUT_S = 10
 class Host:
     """The host's side of the desktop's session bus."""
 
-    def __init__(self, desktop):
+    def __init__(self, desktop, register=True):
         self.desktop = desktop
         desktop.spawn("sni-watcher", sys.executable, WATCHER_PROGRAM)
         wait_until(lambda: "true" in self.gdbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -39,6 +39,10 @@ class Host:
             desktop.env["DBUS_SESSION_BUS_ADDRESS"],
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
             None, None)
+        if register:
+            self.register()
+
+    def register(self):
         # Programs use the D-Bus tray only once a host has said it is there.
         self.gdbus(WATCHER, WATCHER_PATH, f"{WATCHER}.RegisterStatusNotifierHost",
                    "org.kde.StatusNotifierHost-e2e")
@@ -102,6 +106,27 @@ class StatusNotifierItemTest(DesktopTestCase):
             host = Host(desktop)
             try:
                 self.run_host_session(desktop, host)
+            finally:
+                host.close()
+
+    def test_a_host_that_comes_later_leaves_the_icon_in_the_xembed_tray_for_the_run(self):
+        with self.desktop(tray=True) as desktop:
+            host = Host(desktop, register=False)
+            try:
+                desktop.start_program()
+                window = desktop.wait_main_window()
+                desktop.restart_and_hide(window)
+                wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+                host.register()
+                for attempt in range(2):
+                    icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+                    self.assertEqual(host.items(), [], attempt)
+                    # The icon keeps the XEmbed tray's gestures: the double
+                    # click is the way back.
+                    desktop.click(icon, 11, 11, repeat=2)
+                    window = wait_until(desktop.main_window, 10, "the window to come back")
+                    wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+                    desktop.restart_and_hide(window)
             finally:
                 host.close()
 
