@@ -18,8 +18,12 @@ int main(int argc, char *argv[])
     // The window repaints a few dozen pixels once a second. A shared-memory
     // image costs a round trip to the X server (a second wake-up) on every
     // repaint; sending the pixels over the connection costs none.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+    // The browser the program opens must not inherit this tuning.
+    QByteArrayList ownVariables;
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
+        ownVariables.append("QT_XCB_NO_MITSHM");
+    }
     QApplication app(argc, argv);
     // The name desktops show for the program: its tray item's title, and on
     // X11 the class half of WM_CLASS, which a desktop with no entry for the
@@ -42,7 +46,7 @@ int main(int argc, char *argv[])
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPolish);
 
-    runtime::DesktopShell shell;
+    runtime::DesktopShell shell(ownVariables);
     runtime::QtMessageBoxes messageBoxes;
     runtime::QtAlertSound sound;
     runtime::QtTrayIcon trayIcon(window::applicationIcon(), runtime::applicationTitle);
