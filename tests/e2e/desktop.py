@@ -28,6 +28,8 @@ import tempfile
 import time
 import unittest
 
+from panels import PANEL_CLASSES, PANEL_ENVIRONMENTS, PANEL_SETTINGS, STATUS_NOTIFIER_WATCHER
+
 TITLE = "Zadarid do Trelk'a"
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 
@@ -162,67 +164,6 @@ class Program:
             return ""
 
 
-# The desktops' panels that host tray icons, with the environment a real
-# session of that desktop gives its programs (Qt picks its platform theme
-# from it).
-PANELS = {
-    "xfce": {"XDG_CURRENT_DESKTOP": "XFCE"},
-    "lxqt": {"XDG_CURRENT_DESKTOP": "LXQt", "QT_QPA_PLATFORMTHEME": "lxqt"},
-}
-PANEL_CLASSES = {"xfce": "xfce4-panel", "lxqt": "lxqt-panel"}
-
-STATUS_NOTIFIER_WATCHER = "org.kde.StatusNotifierWatcher"
-
-_XFCE_PANEL_LAYOUT = """<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=8;x=512;y=752"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="length" type="uint" value="30"/>
-      <property name="size" type="uint" value="32"/>
-      <property name="plugin-ids" type="array">
-        <value type="int" value="1"/>
-      </property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray"/>
-  </property>
-</channel>
-"""
-
-_LXQT_PANEL_LAYOUT = """[General]
-__userfile__=true
-panels=panel1
-
-[panel1]
-plugins=statusnotifier
-position=Bottom
-desktop=0
-alignment=1
-width=30
-width-percent=true
-panelSize=32
-iconSize=22
-
-[statusnotifier]
-type=statusnotifier
-"""
-
-_LXQT_SETTINGS = """[General]
-__userfile__=true
-theme=light
-icon_theme=hicolor
-
-[Qt]
-style=Fusion
-doubleClickInterval=400
-"""
-
-
 class Desktop:
     def __init__(self, name, tray=False, sound=False, panel=None):
         self.name = name.replace("/", "_")
@@ -279,7 +220,7 @@ class Desktop:
             "QT_QPA_PLATFORM": "xcb",
         })
         if self.panel:
-            env.update(PANELS[self.panel])
+            env.update(PANEL_ENVIRONMENTS[self.panel])
         return env
 
     def start(self):
@@ -357,16 +298,8 @@ class Desktop:
         wait_until(self.tray_window, 10, "trayer's window to map")
 
     def _write_panel_settings(self):
-        """The panel's layout (its tray alone) and, for LXQt, a theme: with
-        none, lxqt-panel draws in black."""
-        config = self.env["XDG_CONFIG_HOME"]
-        if self.panel == "xfce":
-            files = {os.path.join("xfce4", "xfconf", "xfce-perchannel-xml", "xfce4-panel.xml"): _XFCE_PANEL_LAYOUT}
-        else:
-            files = {os.path.join("lxqt", "panel.conf"): _LXQT_PANEL_LAYOUT,
-                     os.path.join("lxqt", "lxqt.conf"): _LXQT_SETTINGS}
-        for name, text in files.items():
-            path = os.path.join(config, name)
+        for name, text in PANEL_SETTINGS[self.panel].items():
+            path = os.path.join(self.env["XDG_CONFIG_HOME"], name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w", encoding="utf-8") as out:
                 out.write(text)
