@@ -34,8 +34,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VizozedIdOrizar"));
+    // The name desktops show for the program: its tray item's title, and on
+    // X11 the class half of WM_CLASS, which a desktop with no entry for the
+    // program shows as its name. The instance half stays the program file's
+    // name, "vizozedidorizar", as the package's desktop entry expects
+    // (StartupWMClass); that entry's name is also the Wayland app id.
+    QApplication::setApplicationName(runtime::applicationTitle);
     QApplication::setApplicationDisplayName(runtime::applicationTitle);
+    QGuiApplication::setDesktopFileName(QStringLiteral("vizozedidorizar"));
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     QApplication::setWindowIcon(window::applicationIcon());
     // The program ends only through its window's close or "Koniec": a message

@@ -13,6 +13,8 @@ packages=(
   dbus imagemagick fonts-dejavu-core
   python3 xdg-utils strace
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core
+  xfce4-panel xfconf xfwm4
+  lxqt-panel lxqt-themes lxqt-qtplugin
 )
 
 missing=()

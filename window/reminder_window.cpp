@@ -91,6 +91,7 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     setTabOrder();
     connectCommands();
     m_trayIcon.setCallbackHandler([this](int message) { m_trayCallbacks.deliver(message); });
+    m_trayIcon.setMenu(m_trayMenu);
 
     // Load: the saved target; the count starts stopped.
     m_targetEdit->setText(m_programFiles.loadTargetMinutes());
