@@ -750,16 +750,18 @@ class Desktop:
         self.click(window, left + width // 2, top + height // 2, button)
 
     def restart_and_hide(self, window):
-        """Clicks "Rozpocznij odliczanie od nowa" and at once goes on to
-        "Ukryj" with Tab and Space, so the program hides the window well
-        within the first second of the count: no question is asked, and a
-        target of 0 minutes brings its alert with the window already hidden.
-        The keyboard takes the second step because a second click that soon
-        would not be a person's."""
+        """Clicks "Rozpocznij odliczanie od nowa" and then "Ukryj" in one go,
+        well within the first second of the count: no question is asked, and
+        a target of 0 minutes brings its alert with the window already
+        hidden. The two buttons lie further apart than Qt's double-click
+        distance, so the two clicks stay single clicks however close in
+        time."""
         self.activate(window)
-        left, top, width, height = CONTROLS["Command1"]
-        self._send_clicks(1, ["mousemove", "--window", window, left + width // 2, top + height // 2, "click", 1,
-                              "key", "--delay", KEY_DELAY_MS, "Tab", "space"])
+        points = []
+        for name in ("Command1", "Command2"):
+            left, top, width, height = CONTROLS[name]
+            points += ["mousemove", "--window", window, left + width // 2, top + height // 2, "click", 1]
+        self._send_clicks(1, points)
 
     def move_pointer_away(self):
         self.xdotool("mousemove", 2, 2)
