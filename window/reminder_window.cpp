@@ -2,6 +2,7 @@
 
 #include "links/sites.h"
 #include "runtime/desktop/task_list.h"
+#include "runtime/desktop/window_frame.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
 
@@ -10,6 +11,7 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,8 +97,8 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     showCountdownValues();
 
     // The window itself holds the focus at start, so no control shows it
-    // until the first Tab, which goes to the first button.
-    setFocusPolicy(Qt::ClickFocus);
+    // until the first Tab, which goes to the first button. It takes no focus
+    // from a click, so a click beside the controls leaves the focus alone.
     setFocus();
 }
 
@@ -196,12 +198,13 @@ void ReminderWindow::connectCommands()
 
 void ReminderWindow::showCentred()
 {
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    // Placed by its client area: move() would put the frame's corner where
-    // the client's belongs, and the frame is unknown until the window maps.
-    QRect client(QPoint(), size());
-    client.moveCenter(screen.center());
-    setGeometry(client);
+    const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    // Centred frame and all. Asked before the window maps, the frame puts
+    // the window in its place at once, without a jump after it shows.
+    const QMargins frame = runtime::expectedFrameMargins(this);
+    QRect outer(QPoint(), size().grownBy(frame));
+    outer.moveCenter(workArea.center());
+    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
     show();
 }
 
@@ -309,6 +312,18 @@ void ReminderWindow::endProgram()
     saveTargetMinutes();
     removeFromTray();
     QCoreApplication::exit(0);
+}
+
+void ReminderWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the focused button, as Space does. No button is the
+    // default, so Enter in the text box presses none.
+    auto *button = qobject_cast<QPushButton *>(focusWidget());
+    if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ReminderWindow::showEvent(QShowEvent *event)

@@ -43,13 +43,15 @@ public:
     explicit ReminderWindow(ReminderWindowServices services, QWidget *parent = nullptr);
     ~ReminderWindow() override;
 
-    // Shows the window centred on the screen, as at program start.
+    // Shows the window, frame included, centred in the screen's work area,
+    // as at program start.
     void showCentred();
     const countdown::CountdownValues &countdownValues() const { return m_clock.values(); }
     const TrayCallbackDispatcher &trayCallbacks() const { return m_trayCallbacks; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -163,9 +163,10 @@ class Program:
 
 
 class Desktop:
-    def __init__(self, name, tray=False, sound=False):
+    def __init__(self, name, tray=False, sound=False, window_manager="openbox"):
         self.name = name.replace("/", "_")
         self.tray = tray
+        self.window_manager = window_manager
         self.sound = sound
         self.processes = []
         self.program = None
@@ -269,6 +270,13 @@ class Desktop:
         self.env["DISPLAY"] = self.display
 
     def _start_window_manager(self):
+        if self.window_manager == "xfwm4":
+            # Xvfb has no GL for the compositor. xfwm4 names itself on the
+            # root window once it manages the screen.
+            self._spawn("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
+            wait_until(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
+                       10, "xfwm4 to manage the screen")
+            return
         # openbox runs its startup command once it manages the screen; a
         # window mapped before that may be left unmanaged and unmapped.
         ready = os.path.join(self.root, "openbox-ready")
