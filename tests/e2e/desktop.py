@@ -528,6 +528,17 @@ class Desktop:
             values[key] = int(re.search(rf"^\s*{label}:\s*(-?\d+)", out, re.M).group(1))
         return values["x"], values["y"], values["width"], values["height"]
 
+    def frame_geometry(self, window):
+        """The window with the window manager's frame: (x, y, width, height)."""
+        x, y, width, height = self.geometry(window)
+        left, right, top, bottom = self.prop_numbers(window, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0)
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def work_area(self):
+        """The screen less the panels: (x, y, width, height)."""
+        out = self.run("xprop", "-root", "_NET_WORKAREA")
+        return tuple(int(value) for value in out.split("=", 1)[1].split(",")[:4])
+
     def map_state(self, window):
         out = self.run("xwininfo", "-id", str(window), check=False)
         match = re.search(r"Map State:\s*(\w+)", out)
