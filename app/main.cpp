@@ -1,4 +1,5 @@
 #include "runtime/desktop/desktop_shell.h"
+#include "runtime/display_platform.h"
 #include "runtime/message_boxes.h"
 #include "runtime/program_directory.h"
 #include "runtime/desktop/qt_alert_sound.h"
@@ -13,6 +14,9 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
+#include <vector>
+
 int main(int argc, char *argv[])
 {
     // The window repaints a few dozen pixels once a second. A shared-memory
@@ -20,7 +24,17 @@ int main(int argc, char *argv[])
     // repaint; sending the pixels over the connection costs none.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
-    QApplication app(argc, argv);
+    // Asked for as an argument rather than through the environment, which
+    // the browsers that the program opens would inherit.
+    QByteArray platformOption("-platform");
+    QByteArray platform = runtime::preferredPlatform(runtime::currentSessionEnvironment());
+    std::vector<char *> arguments(argv, argv + argc);
+    if (!platform.isEmpty())
+        arguments.insert(arguments.begin() + std::min<std::size_t>(1, arguments.size()),
+                         {platformOption.data(), platform.data()});
+    int argumentCount = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication app(argumentCount, arguments.data());
     QApplication::setApplicationName(QStringLiteral("VizozedIdOrizar"));
     QApplication::setApplicationDisplayName(runtime::applicationTitle);
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));

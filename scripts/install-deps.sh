@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev
   libgtest-dev
   qt6-qpa-plugins libqt6multimedia6 gstreamer1.0-plugins-base
-  xvfb openbox trayer xdotool x11-utils wmctrl libx11-6
+  xvfb openbox xfwm4 trayer xdotool x11-utils wmctrl libx11-6
+  qt6-gtk-platformtheme
   pulseaudio pulseaudio-utils
   dbus imagemagick fonts-dejavu-core
   python3 xdg-utils
