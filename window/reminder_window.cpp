@@ -251,6 +251,10 @@ void ReminderWindow::dockInTray()
         return;
     }
     m_trayIcon.add();
+    // Some window managers (mutter) put a withdrawn window where its frame
+    // was, and Qt takes that for its place: it would come back higher by a
+    // title bar each time.
+    m_placeInTray = geometry();
     hide();
     m_offTaskList = true;
 }
@@ -264,6 +268,8 @@ void ReminderWindow::showWindow()
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (isHidden() && m_placeInTray.isValid())
+        setGeometry(m_placeInTray);
     show();
     raise();
     activateWindow();

@@ -84,6 +84,7 @@ private:
     countdown::ExpiryAlert m_alert;
     TrayCallbackDispatcher m_trayCallbacks;
     bool m_offTaskList = false;
+    QRect m_placeInTray;
     bool m_ending = false;
 
     QLabel *m_elapsedCaption = nullptr;
