@@ -166,7 +166,7 @@ class DesktopsTest(DesktopTestCase):
             # window manager, the desktop that Qt takes its look and button order from
             ("openbox", None),
             ("xfwm4", "XFCE"),
-            ("openbox", "GNOME"),
+            ("mutter", "GNOME"),
         ]
         for window_manager, look in cases:
             with self.subTest(window_manager=window_manager, look=look), \
@@ -204,11 +204,11 @@ class DesktopsTest(DesktopTestCase):
                 # Each line of the prompt whole: wider than the half screen
                 # at which Qt would wrap it.
                 self.assertGreater(desktop.geometry(alert)[2], desktop.work_area()[2] // 2 + 50)
-                desktop.screenshot(f"alert-{window_manager}-{look}.png")
+                desktop.screenshot(f"alert-{window_manager}-{look}.png", alert)
                 answer_with_enter(desktop, "the alert's question")
                 failure = wait_until(desktop.dialog, 10, "the message that the address cannot be opened")
                 desktop.wait_painted(failure)
-                desktop.screenshot(f"narrow-box-{window_manager}-{look}.png")
+                desktop.screenshot(f"narrow-box-{window_manager}-{look}.png", failure)
 
 
 class NoTrayTest(DesktopTestCase):
