@@ -22,10 +22,14 @@ int main(int argc, char *argv[])
     // The window repaints a few dozen pixels once a second. A shared-memory
     // image costs a round trip to the X server (a second wake-up) on every
     // repaint; sending the pixels over the connection costs none.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+    // The browser the program opens must not inherit this tuning.
+    QByteArrayList ownVariables;
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
+        ownVariables.append("QT_XCB_NO_MITSHM");
+    }
     // Asked for as an argument rather than through the environment, which
-    // the browsers that the program opens would inherit.
+    // the browser that the program opens would inherit.
     QByteArray platformOption("-platform");
     QByteArray platform = runtime::preferredPlatform(runtime::currentSessionEnvironment());
     std::vector<char *> arguments(argv, argv + argc);
@@ -50,7 +54,7 @@ int main(int argc, char *argv[])
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPolish);
 
-    runtime::DesktopShell shell;
+    runtime::DesktopShell shell(ownVariables);
     runtime::QtMessageBoxes messageBoxes;
     runtime::QtAlertSound sound;
     runtime::QtTrayIcon trayIcon(window::applicationIcon(), runtime::applicationTitle);

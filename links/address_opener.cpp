@@ -10,8 +10,7 @@ AddressOpener::AddressOpener(runtime::Shell &shell, runtime::MessageBoxes &messa
 
 void AddressOpener::openAddress(const QString &address)
 {
-    if (!m_shell.open(address))
-        m_messageBoxes.show(openFailedMessage, runtime::StyleOk);
+    m_shell.open(address, [this] { m_messageBoxes.show(openFailedMessage, runtime::StyleOk); });
 }
 
 } // namespace links

@@ -2,14 +2,18 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace runtime {
 
 // Hands an address to the desktop, which opens it in the user's browser.
 class Shell {
 public:
     virtual ~Shell() = default;
-    // False when the desktop refuses the address or cannot open anything.
-    virtual bool open(const QString &address) = 0;
+    // Returns at once. The desktop's opener may take a while to answer (some
+    // run the browser to its end), so a failure comes later, through
+    // onFailure, from the event loop; a success brings nothing.
+    virtual void open(const QString &address, std::function<void()> onFailure) = 0;
 };
 
 } // namespace runtime

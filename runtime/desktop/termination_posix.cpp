@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 
@@ -25,6 +26,9 @@ void routeTerminationRequests(std::function<void()> close)
 {
     if (::pipe(signalPipe) != 0)
         return;
+    // Programs the program starts (the browser) have no use for the pipe.
+    for (int end : signalPipe)
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [close = std::move(close)] {
         char byte = 0;

@@ -1,5 +1,5 @@
-"""Opening addresses through the desktop's real opener: what reaches it,
-and what the user sees when an address cannot be opened."""
+"""Opening addresses through the desktop's opener: what reaches it, in what
+environment, and what the user sees when it cannot open an address."""
 
 import os
 import sys
@@ -9,21 +9,47 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
 
-OPEN_FAILED = "Błąd przy otwieraniu pliku!"
+FIRST_SITE = "http://harnox.example"
+SECOND_SITE = "http://pelmirov.example/pages/index.php?refid="
 
 
-def write_counting_opener(desktop):
-    """An xdg-open stand-in that also records how many arguments it got."""
+def write_opener(desktop, then=""):
+    """An xdg-open stand-in that records, one line per call, how many
+    arguments it got, QT_XCB_NO_MITSHM as it found it and its first
+    argument, and then runs the shell lines `then`."""
     script = os.path.join(desktop.bin, "xdg-open")
     with open(script, "w", encoding="utf-8") as out:
         out.write("#!/bin/sh\n")
-        out.write(f"printf '%s %s\\n' \"$#\" \"$1\" >> '{desktop.opened_log}'\n")
+        out.write(f"printf '%s|%s|%s\\n' \"$#\" \"${{QT_XCB_NO_MITSHM-unset}}\" \"$1\" >> '{desktop.opened_log}'\n")
+        out.write(then)
     os.chmod(script, 0o755)
+
+
+def hold_second_site(desktop, then):
+    """Shell lines that keep the stand-in waiting, for the second site's
+    address only, until the test creates the returned file; then `then`."""
+    release = os.path.join(desktop.root, "release")
+    return release, (f"case \"$1\" in *pelmirov*)\n"
+                     f"  echo $$ > '{release}.pid'\n"
+                     f"  while [ ! -e '{release}' ]; do sleep 0.1; done\n"
+                     f"  {then}\n"
+                     f"esac\n")
 
 
 class OpenerTest(DesktopTestCase):
     def wait_dialog(self, desktop):
         return wait_until(desktop.dialog, 10, "a message box")
+
+    def answer_yes_at_the_alert(self, desktop):
+        """Starts a count of 0 minutes and answers Yes to its question."""
+        window = desktop.wait_main_window()
+        desktop.set_target(window, "0")
+        desktop.click_control(window, "Command1")
+        question = self.wait_dialog(desktop)
+        desktop.activate(question)
+        desktop.key("Return")
+        wait_until(lambda: desktop.dialog() != question, 10, "the question to close")
+        return window
 
     def answer_one_error_box(self, desktop, window, box):
         """The box belongs to the window; after its OK no second box holds
@@ -41,39 +67,88 @@ class OpenerTest(DesktopTestCase):
         self.assertEnded(desktop.program)
         self.assertEqual(desktop.read_file("licz.txt"), b" 42 \r\n")
 
-    def test_the_address_reaches_the_opener_as_one_argument_and_runs_nothing(self):
+    def test_the_address_arrives_byte_for_byte_as_one_argument_and_runs_nothing(self):
         marker = "/tmp/zadarid-e2e-shell-ran"
         if os.path.exists(marker):
             os.remove(marker)
-        hostile_id = f"a b&c;touch {marker}$(touch {marker})`touch {marker}`"
+        hostile_id = f"a b%zz&c;touch {marker}$(touch {marker})`touch {marker}`"
         with self.desktop() as desktop:
-            write_counting_opener(desktop)
+            write_opener(desktop)
             desktop.write_file("pol.txt", hostile_id.encode() + b"\r\n")
             desktop.start_program()
             window = desktop.wait_main_window()
             desktop.activate(window)
             desktop.click_control(window, "Command4")
             line = wait_until(lambda: desktop.opened(), 10, "the opener to be called")[0]
-            count, address = line.split(" ", 1)
-            self.assertEqual(count, "1", line)
-            self.assertTrue(address.startswith("http://pelmirov.example/pages/index.php?refid=a"), address)
-            self.assertIn("&c;touch", address)
+            # The program's own QT_XCB_NO_MITSHM stays with the program.
+            self.assertEqual(line, f"1|unset|{SECOND_SITE}{hostile_id}")
             self.assertFalse(os.path.exists(marker), "a shell ran part of the address")
 
-    def test_yes_at_the_alert_without_go_txt_shows_the_error_once(self):
-        # go.txt is missing, so the address is "admin", which no desktop can open.
+    def test_the_users_own_setting_of_the_tuning_variable_reaches_the_opener(self):
+        with self.desktop() as desktop:
+            write_opener(desktop)
+            desktop.start_program(env={"QT_XCB_NO_MITSHM": "0"})
+            window = desktop.wait_main_window()
+            desktop.activate(window)
+            desktop.click_control(window, "Command3")
+            line = wait_until(lambda: desktop.opened(), 10, "the opener to be called")[0]
+            self.assertEqual(line, f"1|0|{FIRST_SITE}")
+
+    def test_a_local_page_in_go_txt_is_opened(self):
+        with self.desktop() as desktop:
+            write_opener(desktop)
+            page = os.path.join(desktop.program_dir, "moja strona.html")
+            desktop.write_file("moja strona.html", b"<p>Trelk</p>\n")
+            desktop.write_file("go.txt", page.encode() + b"\r\n")
+            desktop.start_program()
+            window = self.answer_yes_at_the_alert(desktop)
+            wait_until(lambda: f"1|unset|{page}" in desktop.opened(), 10, "the page to reach the opener")
+            desktop.barrier(window)
+            self.assertIsNone(desktop.dialog())
+
+    def test_a_failing_opener_brings_one_error_box_and_the_window_works_while_it_runs(self):
+        with self.desktop() as desktop:
+            release, lines = hold_second_site(desktop, "exit 4")
+            write_opener(desktop, lines)
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.activate(window)
+            desktop.click_control(window, "Command4")
+            wait_until(lambda: os.path.exists(release + ".pid"), 10, "the opener to start")
+            # The opener has not answered yet: the window takes typing and
+            # clicks meanwhile, and no box is up.
+            desktop.set_target(window, "7")
+            self.assertIsNone(desktop.dialog())
+            with open(release, "w"):
+                pass
+            box = self.wait_dialog(desktop)
+            self.answer_one_error_box(desktop, window, box)
+
+    def test_an_address_starting_with_a_dash_never_reaches_the_opener(self):
+        with self.desktop() as desktop:
+            write_opener(desktop)
+            desktop.write_file("go.txt", b"--help\r\n")
+            desktop.start_program()
+            window = self.answer_yes_at_the_alert(desktop)
+            box = self.wait_dialog(desktop)
+            self.assertEqual([line for line in desktop.opened() if "help" in line], [])
+            self.answer_one_error_box(desktop, window, box)
+
+    def test_the_real_opener_fails_on_admin_and_the_error_shows_once(self):
+        # go.txt is missing, so the address is "admin", which names nothing.
+        self.assertTrue(os.access("/usr/bin/xdg-open", os.X_OK), "xdg-utils is not installed")
         with self.desktop() as desktop:
             desktop.start_program()
             window = desktop.wait_main_window()
             desktop.set_target(window, "0")
-            opened_before = len(desktop.opened())
+            # From here on the desktop's own xdg-open answers.
+            os.remove(os.path.join(desktop.bin, "xdg-open"))
             desktop.click_control(window, "Command1")
             question = self.wait_dialog(desktop)
             desktop.activate(question)
             desktop.key("Return")
             box = wait_until(lambda: desktop.dialog() if desktop.dialog() != question else None, 10,
                              "the error box after the question")
-            self.assertEqual(len(desktop.opened()), opened_before)
             self.answer_one_error_box(desktop, window, box)
 
     def test_no_opener_on_the_machine_shows_the_error_once(self):
@@ -86,6 +161,33 @@ class OpenerTest(DesktopTestCase):
             desktop.click_control(window, "Command3")
             box = self.wait_dialog(desktop)
             self.answer_one_error_box(desktop, window, box)
+
+    def test_what_the_opener_started_outlives_the_program(self):
+        with self.desktop() as desktop:
+            release, lines = hold_second_site(desktop, "exit 0")
+            write_opener(desktop, lines)
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.activate(window)
+            desktop.click_control(window, "Command4")
+            wait_until(lambda: os.path.exists(release + ".pid"), 10, "the opener to start")
+            with open(release + ".pid", encoding="ascii") as pid_file:
+                opener = int(pid_file.read())
+            desktop.run("wmctrl", "-c", TITLE)
+            self.assertEnded(desktop.program)
+            self.assertTrue(running(opener), "the program's end took the opener with it")
+            with open(release, "w"):
+                pass
+            wait_until(lambda: not running(opener), 10, "the released opener to end")
+
+
+def running(pid):
+    """Whether the process lives and is no zombie waiting to be reaped."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
 
 
 if __name__ == "__main__":

@@ -25,12 +25,14 @@ namespace testing_support {
 
 class RecordingShell : public runtime::Shell {
 public:
-    bool open(const QString &address) override
+    // A refusal is answered at once: the core does not care when it comes.
+    void open(const QString &address, std::function<void()> onFailure) override
     {
         opened.append(address);
         if (onOpen)
             onOpen(address);
-        return accepts;
+        if (!accepts)
+            onFailure();
     }
 
     QStringList opened;

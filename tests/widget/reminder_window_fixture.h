@@ -38,10 +38,11 @@ namespace widget_tests {
 
 class RecordingShell final : public runtime::Shell {
 public:
-    bool open(const QString &address) override
+    void open(const QString &address, std::function<void()> onFailure) override
     {
         opened.append(address);
-        return accepts;
+        if (!accepts)
+            onFailure();
     }
 
     QStringList opened;

@@ -1,0 +1,23 @@
+#include "runtime/desktop/desktop_shell.h"
+
+#include <QDesktopServices>
+#include <QTimer>
+#include <QUrl>
+
+#include <utility>
+
+namespace runtime {
+
+DesktopShell::DesktopShell(QByteArrayList ownVariables)
+    : m_ownVariables(std::move(ownVariables))
+{
+}
+
+void DesktopShell::open(const QString &address, std::function<void()> onFailure)
+{
+    // The system's opener answers at once, and only that it could not start.
+    if (!QDesktopServices::openUrl(QUrl::fromUserInput(address)))
+        QTimer::singleShot(0, &m_pending, std::move(onFailure));
+}
+
+} // namespace runtime
