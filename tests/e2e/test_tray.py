@@ -195,8 +195,11 @@ class DesktopsTest(DesktopTestCase):
                 window = assert_back_in_place("the window back from the tray")
 
                 # The alert brings the window back to the same place; Enter
-                # answers "Tak", and with no go.txt "admin" cannot be opened.
+                # answers "Tak", and with no go.txt "admin" goes to an opener
+                # that fails, which brings a narrow box.
                 desktop.set_target(window, "0")
+                with open(os.path.join(desktop.bin, "xdg-open"), "a", encoding="utf-8") as opener:
+                    opener.write("exit 4\n")
                 desktop.restart_and_hide(window)
                 alert = wait_until(desktop.dialog, 15, "the alert's question")
                 assert_back_in_place("the window at the alert")
@@ -206,6 +209,7 @@ class DesktopsTest(DesktopTestCase):
                 self.assertGreater(desktop.geometry(alert)[2], desktop.work_area()[2] // 2 + 50)
                 desktop.screenshot(f"alert-{window_manager}-{look}.png", alert)
                 answer_with_enter(desktop, "the alert's question")
+                wait_until(lambda: "admin" in desktop.opened(), 10, "the alert's address to go to the opener")
                 failure = wait_until(desktop.dialog, 10, "the message that the address cannot be opened")
                 desktop.wait_painted(failure)
                 desktop.screenshot(f"narrow-box-{window_manager}-{look}.png", failure)

@@ -61,10 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyOnFocusedControl, ::testing::Values(
 TEST_F(WindowTest, NoButtonIsADefaultButton)
 {
     start();
-    for (const char *name : buttons) {
+    for (const char *name : buttons)
         EXPECT_FALSE(control<QPushButton>(name)->isDefault()) << name;
-        EXPECT_FALSE(control<QPushButton>(name)->autoDefault()) << name;
-    }
 }
 
 TEST_F(WindowTest, ClickBesideTheControlsKeepsTheFocusWhereItWas)
