@@ -201,10 +201,10 @@ void ReminderWindow::showCentred()
     const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     // Centred frame and all. Asked before the window maps, the frame puts
     // the window in its place at once, without a jump after it shows.
-    const QMargins frame = runtime::expectedFrameMargins(this);
-    QRect outer(QPoint(), size().grownBy(frame));
-    outer.moveCenter(workArea.center());
-    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
+    const QMarginsF frame = runtime::expectedFrameMargins(this);
+    const QSizeF outer = QSizeF(size()).grownBy(frame);
+    const QPointF corner = QRectF(workArea).center() - QPointF(outer.width(), outer.height()) / 2;
+    setGeometry(QRect((corner + QPointF(frame.left(), frame.top())).toPoint(), size()));
     show();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMargins>
+#include <QMarginsF>
 
 class QWidget;
 
@@ -9,6 +9,6 @@ namespace runtime {
 // The frame the window manager will draw around the window, known before the
 // window is first shown, so that it can be placed frame and all. Empty where
 // the platform cannot tell before the window maps.
-QMargins expectedFrameMargins(QWidget *window);
+QMarginsF expectedFrameMargins(QWidget *window);
 
 } // namespace runtime

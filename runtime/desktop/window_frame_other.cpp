@@ -5,10 +5,10 @@
 
 namespace runtime {
 
-QMargins expectedFrameMargins(QWidget *window)
+QMarginsF expectedFrameMargins(QWidget *window)
 {
     window->winId();
-    return window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    return window->windowHandle() ? QMarginsF(window->windowHandle()->frameMargins()) : QMarginsF();
 }
 
 } // namespace runtime

@@ -76,7 +76,7 @@ void requestFrameExtents(xcb_connection_t *connection, xcb_window_t root, xcb_wi
 
 } // namespace
 
-QMargins expectedFrameMargins(QWidget *window)
+QMarginsF expectedFrameMargins(QWidget *window)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return {};
@@ -102,7 +102,8 @@ QMargins expectedFrameMargins(QWidget *window)
             return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return margins;
+    // The window manager counts device pixels; the window is placed in Qt's.
+    return QMarginsF(margins) / window->devicePixelRatioF();
 }
 
 } // namespace runtime
