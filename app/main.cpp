@@ -1,10 +1,12 @@
 #include "runtime/desktop/desktop_shell.h"
+#include "runtime/desktop/display_check.h"
 #include "runtime/display_platform.h"
 #include "runtime/message_boxes.h"
 #include "runtime/program_directory.h"
 #include "runtime/desktop/qt_alert_sound.h"
 #include "runtime/desktop/qt_message_boxes.h"
 #include "runtime/desktop/qt_tray_icon.h"
+#include "runtime/desktop/session.h"
 #include "runtime/desktop/termination.h"
 #include "window/app_icon.h"
 #include "window/reminder_window.h"
@@ -15,6 +17,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 int main(int argc, char *argv[])
@@ -28,6 +31,11 @@ int main(int argc, char *argv[])
         qputenv("QT_XCB_NO_MITSHM", "1");
         ownVariables.append("QT_XCB_NO_MITSHM");
     }
+    if (!runtime::displayReachable()) {
+        std::fputs("Nie można wyświetlić okna programu: brak połączenia z ekranem "
+                   "(sprawdź zmienne DISPLAY i WAYLAND_DISPLAY).\n", stderr);
+        return 1;
+    }
     // Asked for as an argument rather than through the environment, which
     // the browser that the program opens would inherit.
     QByteArray platformOption("-platform");
@@ -39,8 +47,14 @@ int main(int argc, char *argv[])
     int argumentCount = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     QApplication app(argumentCount, arguments.data());
-    QApplication::setApplicationName(QStringLiteral("VizozedIdOrizar"));
+    // The name desktops show for the program: its tray item's title, and on
+    // X11 the class half of WM_CLASS, which a desktop with no entry for the
+    // program shows as its name. The instance half stays the program file's
+    // name, "vizozedidorizar", as the package's desktop entry expects
+    // (StartupWMClass); that entry's name is also the Wayland app id.
+    QApplication::setApplicationName(runtime::applicationTitle);
     QApplication::setApplicationDisplayName(runtime::applicationTitle);
+    QGuiApplication::setDesktopFileName(QStringLiteral("vizozedidorizar"));
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     QApplication::setWindowIcon(window::applicationIcon());
     // The program ends only through its window's close or "Koniec": a message
@@ -56,15 +70,17 @@ int main(int argc, char *argv[])
 
     runtime::DesktopShell shell(ownVariables);
     runtime::QtMessageBoxes messageBoxes;
-    runtime::QtAlertSound sound;
+    const QString programDirectory = runtime::programDirectory();
+    runtime::QtAlertSound sound(programDirectory);
     runtime::QtTrayIcon trayIcon(window::applicationIcon(), runtime::applicationTitle);
-    window::ReminderWindow form({shell, messageBoxes, sound, trayIcon, runtime::programDirectory()});
+    window::ReminderWindow form({shell, messageBoxes, sound, trayIcon, programDirectory});
     messageBoxes.setOwner(&form);
 
-    // The session's end and termination requests close the window like the
-    // user does, so the target is saved and no tray icon is left behind.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.close(); });
-    runtime::routeTerminationRequests([&form] { form.close(); });
+    // The session's end and termination requests end the program like the
+    // window's close, so the target is saved and no tray icon is left behind;
+    // nobody waits on a message then. A checkpoint only saves.
+    runtime::routeSessionRequests([&form] { form.saveForCheckpoint(); }, [&form] { form.endUnattended(); });
+    runtime::routeTerminationRequests([&form] { form.endUnattended(); });
 
     form.showCentred();
     return QApplication::exec();

@@ -38,6 +38,8 @@ QString ProgramFiles::loadTargetMinutes() const
 
 runtime::WriteResult ProgramFiles::saveTargetMinutes(const QString &targetText) const
 {
+    if (m_directory.isEmpty())
+        return {false, directoryNotFoundReason};
     const QByteArray line = runtime::printNumberLine(runtime::lenientParse(targetText),
                                                      QLocale::system().decimalPoint().at(0));
     return runtime::replaceFileContent(pathOf(targetMinutesFile), line);

@@ -14,6 +14,9 @@ inline const QString alertAddressFile = QStringLiteral("go.txt");
 // What a one-line file gives when it is missing or holds no bytes.
 inline const QString missingValue = QStringLiteral("admin");
 
+// Why nothing is saved when the program's folder could not be found.
+inline const QString directoryNotFoundReason = QStringLiteral("nie można ustalić folderu programu");
+
 // The one-line text files in the program directory: the saved target minutes,
 // the two referral ids and the address the alert opens.
 class ProgramFiles {
@@ -32,7 +35,8 @@ public:
     QString loadTargetMinutes() const;
 
     // Stores the number the target text makes. On failure the previous file
-    // stays as it was and the result says why.
+    // stays as it was and the result says why. Without a program directory
+    // nothing is read and nothing is written anywhere.
     runtime::WriteResult saveTargetMinutes(const QString &targetText) const;
 
 private:

@@ -9,8 +9,27 @@ namespace {
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
-// Length of the decimal number that starts at `from`: an optional sign, digits
-// and an optional fraction. Zero when no digit is there.
+bool isExponentLetter(QChar c) { return c == u'E' || c == u'e' || c == u'D' || c == u'd'; }
+
+// Length of an exponent that starts at `from`: a letter E or D (either case),
+// an optional sign and digits. Zero when it is not complete, so that "2e"
+// reads as 2.
+qsizetype exponentLength(const QString &text, qsizetype from)
+{
+    qsizetype i = from;
+    if (i >= text.size() || !isExponentLetter(text[i]))
+        return 0;
+    ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    const qsizetype digitsFrom = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i > digitsFrom ? i - from : 0;
+}
+
+// Length of the decimal number that starts at `from`: an optional sign, digits,
+// an optional fraction and an optional exponent. Zero when no digit is there.
 qsizetype decimalNumberLength(const QString &text, qsizetype from)
 {
     qsizetype i = from;
@@ -33,15 +52,20 @@ qsizetype decimalNumberLength(const QString &text, qsizetype from)
             digits += fractionDigits;
         }
     }
-    return digits > 0 ? i - from : 0;
+    if (digits == 0)
+        return 0;
+    return i + exponentLength(text, i) - from;
 }
 
 double toDouble(const QString &number)
 {
     // QString::toDouble is locale independent (C locale), which is what a
     // number typed into the program or stored by it needs.
+    // The D exponent letter, which older programs write, reads as E.
+    QString normalised = number;
+    normalised.replace(u'D', u'e').replace(u'd', u'e');
     bool ok = false;
-    const double value = number.toDouble(&ok);
+    const double value = normalised.toDouble(&ok);
     return ok ? value : 0.0;
 }
 

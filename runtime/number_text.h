@@ -10,8 +10,9 @@
 // user sees and what the files hold.
 namespace runtime {
 
-// Skips leading blanks and takes the longest leading decimal number; text that
-// starts with no number gives 0. Never fails.
+// Skips leading blanks and takes the longest leading decimal number, with an
+// exponent (E or D, either case) when one follows; text that starts with no
+// number gives 0, a number beyond the range of a double gives 0 too. Never fails.
 double lenientParse(const QString &text);
 
 // A whole text that is a decimal number (blanks around it allowed); anything

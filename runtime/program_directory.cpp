@@ -1,16 +1,12 @@
 #include "runtime/program_directory.h"
 
-#include <QCoreApplication>
-
 namespace runtime {
-
-QString programDirectory()
-{
-    return QCoreApplication::applicationDirPath();
-}
 
 QString pathInDirectory(const QString &directory, const QString &fileName)
 {
+    // No folder must not become the top of the disk.
+    if (directory.isEmpty())
+        return {};
     return directory + u'/' + fileName;
 }
 

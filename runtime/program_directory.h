@@ -4,12 +4,13 @@
 
 namespace runtime {
 
-// The folder that holds the program file, without a trailing separator. The
-// program keeps all its files there, so that a copy of the folder is a
-// complete, movable installation.
+// The folder that holds the program file, without a trailing separator, as a
+// path that names it whatever bytes its name has. The program keeps all its
+// files there, so that a copy of the folder is a complete, movable
+// installation. Empty when the folder cannot be found.
 QString programDirectory();
 
-// A file name joined to a directory.
+// A file name joined to a directory; empty when the directory is.
 QString pathInDirectory(const QString &directory, const QString &fileName);
 
 } // namespace runtime

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QMenu;
+
 namespace runtime {
 
 // The program's one icon in the desktop's notification area.
@@ -18,6 +20,9 @@ public:
     virtual bool isShown() const = 0;
     // The icon's clicks, as mouse message numbers.
     virtual void setCallbackHandler(CallbackHandler handler) = 0;
+    // The icon's menu, for desktops that draw it themselves beside the icon;
+    // elsewhere the program pops it up when the icon's callback asks for it.
+    virtual void setMenu(QMenu *menu) = 0;
 };
 
 } // namespace runtime

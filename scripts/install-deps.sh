@@ -5,15 +5,17 @@ set -euo pipefail
 
 packages=(
   cmake g++ make
-  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev
   libgtest-dev
   qt6-qpa-plugins libqt6multimedia6 gstreamer1.0-plugins-base
-  xvfb openbox xfwm4 trayer xdotool x11-utils wmctrl libx11-6
+  xvfb openbox trayer xdotool x11-utils wmctrl libx11-6
   mutter qt6-gtk-platformtheme weston xwayland qt6-wayland
   pulseaudio pulseaudio-utils
   dbus imagemagick fonts-dejavu-core
-  python3 xdg-utils
+  python3 xdg-utils strace
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core
+  xfce4-panel xfconf xfwm4
+  lxqt-panel lxqt-themes lxqt-qtplugin
 )
 
 missing=()

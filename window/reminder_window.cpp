@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace window {
 namespace {
 
@@ -91,6 +93,7 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     setTabOrder();
     connectCommands();
     m_trayIcon.setCallbackHandler([this](int message) { m_trayCallbacks.deliver(message); });
+    m_trayIcon.setMenu(m_trayMenu);
 
     // Load: the saved target; the count starts stopped.
     m_targetEdit->setText(m_programFiles.loadTargetMinutes());
@@ -173,7 +176,7 @@ void ReminderWindow::createMenu()
     addItem("harnoxcom", links::firstSiteHost, [this] { m_links.openFirstSite(); });
     addItem("pelmirov", links::secondSiteHost, [this] { m_links.openSecondSite(); });
     m_trayMenu->addSeparator()->setObjectName(QStringLiteral("p2"));
-    addItem("mnuMain", QStringLiteral("Koniec"), [this] { endProgram(); });
+    addItem("mnuMain", QStringLiteral("Koniec"), [this] { endProgram(Witness::User); });
     connect(m_trayMenu, &QMenu::aboutToHide, this, [this] { m_trayCallbacks.menuClosed(); });
 }
 
@@ -297,17 +300,37 @@ void ReminderWindow::openTrayMenu()
 void ReminderWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    endProgram();
+    endProgram(Witness::User);
 }
 
-void ReminderWindow::saveTargetMinutes()
+void ReminderWindow::saveTargetMinutes(Witness witness)
 {
     const runtime::WriteResult result = m_programFiles.saveTargetMinutes(targetText());
-    if (!result.ok)
-        m_messageBoxes.show(saveFailedMessage + QStringLiteral(": ") + result.error, runtime::StyleOk);
+    if (result.ok)
+        return;
+    const QString message = saveFailedMessage + QStringLiteral(": ") + result.error;
+    if (witness == Witness::User)
+        m_messageBoxes.show(message, runtime::StyleOk);
+    else
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-void ReminderWindow::endProgram()
+void ReminderWindow::saveForCheckpoint()
+{
+    saveTargetMinutes(Witness::Nobody);
+}
+
+void ReminderWindow::endUnattended()
+{
+    if (m_ending) {
+        // Leaves the failed-save message's loop and the program's with it.
+        QCoreApplication::exit(0);
+        return;
+    }
+    endProgram(Witness::Nobody);
+}
+
+void ReminderWindow::endProgram(Witness witness)
 {
     // The window's close, "Koniec", the session's end and termination
     // signals all end here; whichever comes first does the work.
@@ -315,7 +338,7 @@ void ReminderWindow::endProgram()
         return;
     m_ending = true;
     m_tickTimer->stop();
-    saveTargetMinutes();
+    saveTargetMinutes(witness);
     removeFromTray();
     QCoreApplication::exit(0);
 }

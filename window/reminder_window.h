@@ -49,6 +49,14 @@ public:
     const countdown::CountdownValues &countdownValues() const { return m_clock.values(); }
     const TrayCallbackDispatcher &trayCallbacks() const { return m_trayCallbacks; }
 
+    // Ends the program as its close does, for a termination signal or the
+    // session's end: nobody may be there to read a message, so a failed save
+    // is told on standard error. Asked while the program is already ending
+    // (its failed-save message up), it ends at once.
+    void endUnattended();
+    // Saves the target now and goes on counting: the session's checkpoint.
+    void saveForCheckpoint();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -64,8 +72,9 @@ private:
     void restartCountdown();
     void hideCommand();
     void showFromTray();
-    void saveTargetMinutes();
-    void endProgram();
+    enum class Witness { User, Nobody };
+    void saveTargetMinutes(Witness witness);
+    void endProgram(Witness witness);
     void dockInTray();
     void openTrayMenu();
 

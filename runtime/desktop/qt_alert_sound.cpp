@@ -1,42 +1,45 @@
 #include "runtime/desktop/qt_alert_sound.h"
 
-#include <QCoreApplication>
 #include <QLibrary>
 #include <QUrl>
 #include <QVariant>
+#include <utility>
 
 namespace runtime {
 namespace {
 
-// Beside the program first; then where the build made it, for a program file
-// copied out of the build tree on its own.
-std::unique_ptr<QObject> createPlayer()
+// Only from beside the program: a module found anywhere else (the build
+// folder, the current folder) could be anyone's code.
+std::unique_ptr<QObject> createPlayer(const QString &programDirectory)
 {
+    if (programDirectory.isEmpty())
+        return nullptr;
     using Create = QObject *(*)();
-    for (const QString &directory : {QCoreApplication::applicationDirPath(),
-                                     QStringLiteral(ZADARID_SOUND_MODULE_BUILD_DIR)}) {
-        QLibrary module(directory + QStringLiteral("/zadarid_alert_sound"));
-        if (const auto create = reinterpret_cast<Create>(module.resolve("zadaridCreateAlertPlayer")))
-            return std::unique_ptr<QObject>(create());
-    }
+    QLibrary module(programDirectory + QStringLiteral("/zadarid_alert_sound"));
+    if (const auto create = reinterpret_cast<Create>(module.resolve("zadaridCreateAlertPlayer")))
+        return std::unique_ptr<QObject>(create());
     return nullptr;
 }
 
 } // namespace
 
-QtAlertSound::QtAlertSound() = default;
+QtAlertSound::QtAlertSound(QString programDirectory)
+    : m_programDirectory(std::move(programDirectory))
+{
+}
+
 QtAlertSound::~QtAlertSound() = default;
 
 void QtAlertSound::prepare()
 {
     if (!m_player)
-        m_player = createPlayer();
+        m_player = createPlayer(m_programDirectory);
 }
 
 void QtAlertSound::play(const QString &path)
 {
     prepare();
-    if (!m_player)
+    if (!m_player || path.isEmpty())
         return;
     const QUrl source = QUrl::fromLocalFile(path);
     // An edited or replaced file is read again, as it would be on every alert.

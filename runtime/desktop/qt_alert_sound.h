@@ -9,16 +9,17 @@ namespace runtime {
 
 // Plays the alert through the desktop's sound server. The player comes from
 // a module beside the program, loaded on first use, so the program starts
-// without the sound libraries. Without the module the alert is silent, as
-// without a sound server.
+// without the sound libraries. Without the module there the alert is silent,
+// as without a sound server.
 class QtAlertSound final : public AlertSound {
 public:
-    QtAlertSound();
+    explicit QtAlertSound(QString programDirectory);
     ~QtAlertSound() override;
     void play(const QString &path) override;
     void prepare() override;
 
 private:
+    QString m_programDirectory;
     std::unique_ptr<QObject> m_player;
 };
 

@@ -9,8 +9,14 @@
 
 namespace runtime {
 
-// The mouse message number that a tray activation stands for.
-int trayMessageFor(QSystemTrayIcon::ActivationReason reason);
+// Where the icon sits: an XEmbed tray, or a StatusNotifierItem host, which
+// draws the icon's menu itself and has a primary action instead of clicks.
+enum class TrayHostKind { XEmbed, StatusNotifier };
+
+// The mouse message number that a tray activation stands for. A host's
+// primary action is the double click of an XEmbed tray: the way back to the
+// window.
+int trayMessageFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host);
 
 // The tray icon over QSystemTrayIcon: an XEmbed tray or a StatusNotifierItem
 // host, whichever the desktop has. Made on first use: most runs never hide.
@@ -24,11 +30,13 @@ public:
     void remove() override;
     bool isShown() const override;
     void setCallbackHandler(CallbackHandler handler) override;
+    void setMenu(QMenu *menu) override;
 
 private:
     QIcon m_icon;
     QString m_tip;
     CallbackHandler m_handler;
+    QMenu *m_menu = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
 };
 

@@ -28,6 +28,8 @@ import tempfile
 import time
 import unittest
 
+from panels import PANEL_CLASSES, PANEL_ENVIRONMENTS, PANEL_SETTINGS, STATUS_NOTIFIER_WATCHER
+
 TITLE = "Zadarid do Trelk'a"
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 
@@ -45,6 +47,9 @@ CONTROLS = {
 COUNT_DISPLAY = (190, 6, 70, 22)
 
 POLL_INTERVAL = 0.05
+
+# The sound player, loaded only from beside the program file.
+SOUND_MODULE = "libzadarid_alert_sound.so"
 
 
 def _interrupt(number, frame):
@@ -168,11 +173,12 @@ class Program:
 
 
 class Desktop:
-    def __init__(self, name, tray=False, sound=False, window_manager="openbox"):
+    def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None):
         self.name = name.replace("/", "_")
         self.tray = tray
-        self.window_manager = window_manager
+        self.window_manager = window_manager or ("xfwm4" if panel == "xfce" else "openbox")
         self.sound = sound
+        self.panel = panel
         self.processes = []
         self.program = None
         self.display = None
@@ -222,9 +228,13 @@ class Desktop:
             "LC_ALL": "C.UTF-8",
             "QT_QPA_PLATFORM": "xcb",
         })
+        if self.panel:
+            env.update(PANEL_ENVIRONMENTS[self.panel])
         return env
 
     def start(self):
+        if self.panel:
+            self._write_panel_settings()
         self._start_session_bus()
         if self.window_manager == "mutter":
             self._start_mutter()
@@ -233,6 +243,8 @@ class Desktop:
             self._start_window_manager()
         if self.tray:
             self.start_tray()
+        if self.panel:
+            self._start_panel()
         if self.sound:
             self._start_sound_server()
         return self
@@ -279,11 +291,10 @@ class Desktop:
 
     def _start_window_manager(self):
         if self.window_manager == "xfwm4":
-            # Xvfb has no GL for the compositor. xfwm4 names itself on the
-            # root window once it manages the screen.
+            # Xvfb has no compositing to offer.
             self._spawn("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
-            wait_until(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
-                       10, "xfwm4 to manage the screen")
+            wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, 10,
+                       "xfwm4 to manage the screen")
             return
         # openbox runs its startup command once it manages the screen; a
         # window mapped before that may be left unmanaged and unmapped.
@@ -321,6 +332,35 @@ class Desktop:
                                "--SetPartialStrut", "false", "--transparent", "false", "--expand", "false"])
         wait_until(lambda: self.tray_manager() != 0, 10, "trayer to own the system tray selection")
         wait_until(self.tray_window, 10, "trayer's window to map")
+
+    def _write_panel_settings(self):
+        for name, text in PANEL_SETTINGS[self.panel].items():
+            path = os.path.join(self.env["XDG_CONFIG_HOME"], name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text)
+
+    def _start_panel(self):
+        """Starts the desktop's panel with a status notifier host and waits
+        until the host has said so on the session bus."""
+        if self.panel == "xfce":
+            self._spawn("xfce4-panel", ["xfce4-panel", "--disable-wm-check"])
+        else:
+            self._spawn("lxqt-panel", ["lxqt-panel"])
+        wait_until(self.panel_window, 20, f"the {self.panel} panel to map")
+        wait_until(self.status_notifier_host_registered, 20, f"the {self.panel} panel's tray host")
+
+    def _watcher_property(self, name):
+        return self.run("gdbus", "call", "--session", "--timeout", "5", "--dest", STATUS_NOTIFIER_WATCHER,
+                        "--object-path", "/StatusNotifierWatcher", "--method",
+                        "org.freedesktop.DBus.Properties.Get", STATUS_NOTIFIER_WATCHER, name, check=False)
+
+    def status_notifier_host_registered(self):
+        return "true" in self._watcher_property("IsStatusNotifierHostRegistered")
+
+    def status_notifier_items(self):
+        """The items registered with the desktop's watcher."""
+        return re.findall(r"'([^']+)'", self._watcher_property("RegisteredStatusNotifierItems"))
 
     def stop_tray(self):
         for name, process in list(self.processes):
@@ -400,16 +440,21 @@ class Desktop:
         """Starts a helper that the desktop ends with everything else."""
         return self._spawn(name, list(args))
 
-    def start_program(self, program=None, sound=None, env=None):
-        """Starts the program; env overrides the desktop's environment for
+    def start_program(self, program=None, sound=None, env=None, module=True, launcher=()):
+        """Starts a copy of the program, with its sound module unless module
+        is false, through launcher (a command that runs the rest of its
+        arguments) when given; env overrides the desktop's environment for
         the program alone."""
         program = program or required_path("ZADARID_PROGRAM")
         sound = sound or required_path("ZADARID_ALERT_SOUND")
         target = os.path.join(self.program_dir, "vizozedidorizar")
         shutil.copy2(program, target)
+        if module:
+            shutil.copy2(os.path.join(os.path.dirname(program), SOUND_MODULE),
+                         os.path.join(self.program_dir, SOUND_MODULE))
         if sound and not os.path.exists(os.path.join(self.program_dir, "wycie.wav")):
             shutil.copy2(sound, os.path.join(self.program_dir, "wycie.wav"))
-        process = self._spawn("program", [target], env={**self.env, **(env or {})})
+        process = self._spawn("program", [*launcher, target], env={**self.env, **(env or {})})
         self.program = Program(self, process, os.path.join(self.logs, "program.log"))
         return self.program
 
@@ -624,6 +669,25 @@ class Desktop:
                 icons.append(window)
         return icons
 
+    # ----- the desktop's panel ---------------------------------------------------
+
+    def panel_window(self):
+        """The panel's bar (the widest window of the panel's class)."""
+        windows = self.search("--onlyvisible", "--classname", f"^{PANEL_CLASSES[self.panel]}$")
+        return max(windows, key=lambda window: self.geometry(window)[2], default=None)
+
+    def host_menu(self):
+        """A menu that some other program than ours shows, or None: pop-ups
+        bypass the window manager, and tooltips are a single line high."""
+        mine = set(self.search("--pid", self.program.pid)) if self.program else set()
+        for window in self.search("--onlyvisible", "--name", ""):
+            if window in mine or not self.override_redirect(window):
+                continue
+            _, _, width, height = self.geometry(window)
+            if width > 60 and height > 60:
+                return window
+        return None
+
     # ----- input --------------------------------------------------------------
 
     def activate(self, window):
@@ -721,10 +785,11 @@ class Desktop:
         return path
 
     def capture(self, window, region):
-        """Raw pixels of a region of a window, for telling frames apart."""
+        """Raw pixels of a region of a window, for telling frames apart:
+        three bytes each, whatever the window's depth."""
         x, y, width, height = region
         return subprocess.run(["import", "-window", str(window), "-crop", f"{width}x{height}+{x}+{y}",
-                               "+repage", "rgb:-"], env=self.env, capture_output=True, check=True,
+                               "+repage", "-depth", "8", "rgb:-"], env=self.env, capture_output=True, check=True,
                               timeout=20).stdout
 
     def wait_painted(self, window, timeout=10):

@@ -1,9 +1,9 @@
 """The tray icon under a StatusNotifierItem host (KDE Plasma, GNOME with an
 AppIndicator extension): the program finds a watcher with a registered host on
 its session bus and puts its icon there over D-Bus instead of XEmbed. The test
-plays the host: it reads the item's properties and calls ContextMenu,
-Activate and SecondaryActivate as a host does on clicks; there is no double
-click under such hosts."""
+plays the host over D-Bus: it reads the item's properties and its menu, and
+calls Activate and SecondaryActivate and the menu's entries as a host does on
+clicks. The real hosts, with real clicks, are in test_panels.py."""
 
 import os
 import sys
@@ -19,6 +19,7 @@ WATCHER = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
 WATCHER_PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
+MENU_INTERFACE = "com.canonical.dbusmenu"
 FIRST_SITE = "http://harnox.example"
 # Long enough for any machine, short enough that a call held by an open menu
 # fails the test instead of hanging it.
@@ -28,7 +29,7 @@ CALL_TIMEOUT_S = 10
 class Host:
     """The host's side of the desktop's session bus."""
 
-    def __init__(self, desktop):
+    def __init__(self, desktop, register=True):
         self.desktop = desktop
         desktop.spawn("sni-watcher", sys.executable, WATCHER_PROGRAM)
         wait_until(lambda: "true" in self.gdbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -38,6 +39,10 @@ class Host:
             desktop.env["DBUS_SESSION_BUS_ADDRESS"],
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
             None, None)
+        if register:
+            self.register()
+
+    def register(self):
         # Programs use the D-Bus tray only once a host has said it is there.
         self.gdbus(WATCHER, WATCHER_PATH, f"{WATCHER}.RegisterStatusNotifierHost",
                    "org.kde.StatusNotifierHost-e2e")
@@ -79,13 +84,49 @@ class Host:
     def call_item(self, item, method, x, y):
         return self.gdbus(item[0], item[1], f"{ITEM_INTERFACE}.{method}", str(x), str(y))
 
+    def menu_entries(self, service, path):
+        """The menu's top entries as (id, label), "-" for a separator."""
+        reply = self.bus.call_sync(service, path, MENU_INTERFACE, "GetLayout",
+                                   GLib.Variant("(iias)", (0, -1, [])), None, Gio.DBusCallFlags.NONE,
+                                   CALL_TIMEOUT_S * 1000, None)
+        _, (_, _, children) = reply.unpack()
+        return [(number, "-" if properties.get("type") == "separator" else properties.get("label", "").replace("_", ""))
+                for number, properties, _ in children]
+
+    def choose(self, service, path, number):
+        """What a host sends when the user clicks an entry it drew."""
+        self.bus.call_sync(service, path, MENU_INTERFACE, "Event",
+                           GLib.Variant("(isvu)", (number, "clicked", GLib.Variant("i", 0), 0)), None,
+                           Gio.DBusCallFlags.NONE, CALL_TIMEOUT_S * 1000, None)
+
 
 class StatusNotifierItemTest(DesktopTestCase):
-    def test_host_reads_the_item_opens_its_menu_and_gets_the_window_back(self):
+    def test_host_reads_the_item_and_its_menu_and_gets_the_window_back(self):
         with self.desktop() as desktop:
             host = Host(desktop)
             try:
                 self.run_host_session(desktop, host)
+            finally:
+                host.close()
+
+    def test_a_host_that_comes_later_leaves_the_icon_in_the_xembed_tray_for_the_run(self):
+        with self.desktop(tray=True) as desktop:
+            host = Host(desktop, register=False)
+            try:
+                desktop.start_program()
+                window = desktop.wait_main_window()
+                desktop.restart_and_hide(window)
+                wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+                host.register()
+                for attempt in range(2):
+                    icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+                    self.assertEqual(host.items(), [], attempt)
+                    # The icon keeps the XEmbed tray's gestures: the double
+                    # click is the way back.
+                    desktop.click(icon, 11, 11, repeat=2)
+                    window = wait_until(desktop.main_window, 10, "the window to come back")
+                    wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+                    desktop.restart_and_hide(window)
             finally:
                 host.close()
 
@@ -98,68 +139,47 @@ class StatusNotifierItemTest(DesktopTestCase):
 
         # What the host shows.
         self.assertEqual(host.item_property(item, "Status"), "Active")
-        self.assertEqual(host.item_property(item, "Id"), "VizozedIdOrizar")
-        self.assertEqual(host.item_property(item, "Title"), "VizozedIdOrizar")
+        self.assertEqual(host.item_property(item, "Title"), TITLE)
         _, _, tip_title, tip_text = host.item_property(item, "ToolTip")
         self.assertEqual((tip_title, tip_text), (TITLE, ""))
         # The host picks the size it needs; 64 keeps the icon sharp at twice
         # the usual density.
         sizes = {(width, height) for width, height, _ in host.item_property(item, "IconPixmap")}
         self.assertLessEqual({(16, 16), (32, 32), (64, 64)}, sizes)
-        # No menu of its own over D-Bus: the host asks for it with ContextMenu.
-        self.assertEqual(host.item_property(item, "Menu"), "/NO_DBUSMENU")
+        # The menu is offered for the host to draw, entries and separators
+        # in order; the item is not only a menu: a click has its own action.
+        menu_path = host.item_property(item, "Menu")
+        self.assertNotEqual(menu_path, "/NO_DBUSMENU")
         self.assertFalse(host.item_property(item, "ItemIsMenu"))
+        entries = host.menu_entries(item[0], menu_path)
+        self.assertEqual([label for _, label in entries],
+                         ["Pokaż formularz", "-", "harnox.example", "pelmirov.example", "-", "Koniec"])
 
-        # ContextMenu is answered at once; the menu stays open after it.
-        desktop.xdotool("mousemove", 400, 300)
-        self.assertEqual(host.call_item(item, "ContextMenu", 400, 300), "()")
-        menu = wait_until(desktop.popup_menu, 10, "the menu to open")
-        desktop.screenshot("sni-menu.png")
-        # A second request while it is open is answered too and opens nothing.
-        self.assertEqual(host.call_item(item, "ContextMenu", 400, 300), "()")
-        self.assertEqual(self.shown_menus(desktop), [menu])
-
-        # "Pokaż formularz", the first entry, clicked.
-        desktop.click(menu, 40, 10)
+        # The middle button's action changes nothing; the primary one brings
+        # the window back and takes the item away.
+        self.assertEqual(host.call_item(item, "SecondaryActivate", 400, 300), "()")
+        self.assertEqual(host.items(), [f"{item[0]}{item[1]}"])
+        self.assertIsNone(desktop.main_window())
+        self.assertEqual(host.call_item(item, "Activate", 400, 300), "()")
         shown = wait_until(desktop.main_window, 10, "the window to come back")
         wait_until(lambda: not host.items(), 10, "the item to leave the host")
         self.assertIn("SKIP_TASKBAR", desktop.net_wm_state(shown))
         desktop.wait_count_running(shown)
 
-        # Into the tray again; a click (Activate) and a middle click
-        # (SecondaryActivate) are answered and change nothing.
+        # Into the tray again; the entries chosen in the host's menu run.
         desktop.restart_and_hide(shown)
         wait_until(lambda: desktop.main_window() is None, 10, "the window to hide again")
         item = host.wait_item()
-        for method in ("Activate", "SecondaryActivate", "Activate"):
-            self.assertEqual(host.call_item(item, method, 400, 300), "()", method)
-
-        # The menu still opens; the window has stayed hidden until then, and
-        # the menu's second entry opens the first site.
+        menu_path = host.item_property(item, "Menu")
+        entries = dict((label, number) for number, label in host.menu_entries(item[0], menu_path))
         opened = len(desktop.opened())
-        desktop.xdotool("mousemove", 300, 200)
-        self.assertEqual(host.call_item(item, "ContextMenu", 300, 200), "()")
-        menu = wait_until(desktop.popup_menu, 10, "the menu to open again")
-        self.assertIsNone(desktop.main_window())
-        self.assertEqual(host.items(), [f"{item[0]}{item[1]}"])
-        desktop.choose_in_menu(menu, 2)
+        host.choose(item[0], menu_path, entries["harnox.example"])
         wait_until(lambda: len(desktop.opened()) > opened, 10, "the first site to open")
         self.assertEqual(desktop.opened()[opened:], [FIRST_SITE])
-        wait_until(lambda: desktop.popup_menu() is None, 10, "the menu to close")
-
-        # "Koniec", the last entry, ends the program.
-        desktop.xdotool("mousemove", 350, 250)
-        self.assertEqual(host.call_item(item, "ContextMenu", 350, 250), "()")
-        menu = wait_until(desktop.popup_menu, 10, "the menu to open a third time")
-        _, _, width, height = desktop.geometry(menu)
-        desktop.click(menu, width // 2, height - 8)
+        self.assertIsNone(desktop.main_window())
+        host.choose(item[0], menu_path, entries["Koniec"])
         self.assertEnded(program)
         wait_until(lambda: not host.items(), 10, "the item to leave the host at the end")
-
-    def shown_menus(self, desktop):
-        main = desktop.main_window(visible_only=False)
-        return [window for window in desktop.search("--onlyvisible", "--pid", desktop.program.pid)
-                if desktop.override_redirect(window) and desktop.transient_for(window) == main]
 
 
 if __name__ == "__main__":

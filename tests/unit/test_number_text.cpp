@@ -48,6 +48,19 @@ TEST(LenientParse, TakesTheLeadingNumberAndNeverFails)
         {"-", 0},
         {".", 0},
         {"99999999999", 99999999999.0},
+        {"1e3", 1000},
+        {"1E3", 1000},
+        {"1d3", 1000},
+        {"1D3", 1000},
+        {"2.5E+2", 250},
+        {"25e-1", 2.5},
+        {" 1e+20 \r\n", 1e20},
+        {"-1.5D2", -150},
+        {"2e", 2},
+        {"2E+", 2},
+        {"3dni", 3},
+        {"e3", 0},
+        {"1e999", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
@@ -73,6 +86,8 @@ TEST(StrictParse, AcceptsOnlyAWholeNumberText)
         {"20 minut", std::nullopt},
         {"7abc", std::nullopt},
         {"-", std::nullopt},
+        {"1E3", 1000.0},
+        {"1e", std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
@@ -173,6 +188,15 @@ TEST(PrintNumberLine, BlankOrMinusBeforeBlankAfterThenCrLf)
         SCOPED_TRACE(testing::Message() << "value: " << c.value << " separator: "
                                         << QString(c.separator).toStdString());
         EXPECT_EQ(printNumberLine(c.value, c.separator), c.expected);
+    }
+}
+
+TEST(PrintNumberLine, ReadsBackAsTheSameNumber)
+{
+    const double values[] = {20, -5, 2.5, 1e15, 99999999999999999999.0, 1.25e-7, -3e300};
+    for (double value : values) {
+        SCOPED_TRACE(testing::Message() << "value: " << std::setprecision(17) << value);
+        EXPECT_EQ(lenientParse(QString::fromLocal8Bit(printNumberLine(value, u'.'))), value);
     }
 }
 

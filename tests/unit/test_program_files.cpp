@@ -15,6 +15,14 @@
 
 #ifdef __linux__
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 #endif
 
 using files::ProgramFiles;
@@ -73,6 +81,78 @@ TEST_F(ProgramFilesTest, ReadIdIsAfreshOnEveryCallAndLeavesNoFileOpen)
     dir.write(QStringLiteral("pol2.txt"), "edited\r\n");
     EXPECT_EQ(files.readFirstLineOrAdmin(QStringLiteral("pol2.txt")), QStringLiteral("edited"));
 }
+
+#ifdef __linux__
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Runs `read` on a thread of its own, so that a read that waits for ever
+// fails the test instead of hanging it. No value when it did not end in time.
+std::optional<QString> readWithinFiveSeconds(std::function<QString()> read)
+{
+    auto result = std::make_shared<std::promise<QString>>();
+    std::future<QString> future = result->get_future();
+    std::thread([result, read = std::move(read)] { result->set_value(read()); }).detach();
+    if (future.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+        return std::nullopt;
+    return future.get();
+}
+
+// What a hostile or unlucky folder may hold in place of a one-line file.
+// None of them may keep the program waiting or fill its memory.
+TEST_F(ProgramFilesTest, OddFilesGiveTheFallbackWithoutWaiting)
+{
+    // " 45" and blanks: a line that a read would show as 45 minutes.
+    const QByteArray longestLine = " 45" + QByteArray(64 * 1024 - 3, ' ');
+    const bool rootReadsAnything = ::geteuid() == 0;
+    const struct {
+        const char *name;
+        std::function<void(const QString &path)> make;
+        std::optional<QString> firstLine; // none: the fallback
+        const char *target;
+    } cases[] = {
+        {"named pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path), 0644), 0); },
+         std::nullopt, "20"},
+        {"link to /dev/zero",
+         [](const QString &path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+         std::nullopt, "20"},
+        {"folder", [](const QString &path) { ASSERT_TRUE(QDir().mkdir(path)); }, std::nullopt, "20"},
+        {"first line of 64 KiB", [&](const QString &path) { writeBytes(path, longestLine + "\r\nnext"); },
+         QString::fromLatin1(longestLine), "45"},
+        {"first line over 64 KiB", [&](const QString &path) { writeBytes(path, longestLine + " \r\n"); },
+         std::nullopt, "20"},
+        {"CR alone ends the line", [](const QString &path) { writeBytes(path, " 45 \r 46 \r"); },
+         QStringLiteral(" 45 "), "45"},
+        // Root reads a file whatever its permission bits say; the row then
+        // shows that the bits change nothing else.
+        {"unreadable",
+         [](const QString &path) {
+             writeBytes(path, " 45 \r\n");
+             ASSERT_EQ(::chmod(QFile::encodeName(path), 0), 0);
+         },
+         rootReadsAnything ? std::optional<QString>(QStringLiteral(" 45 ")) : std::nullopt,
+         rootReadsAnything ? "45" : "20"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : {QStringLiteral("pol.txt"), QStringLiteral("licz.txt")}) {
+            const QString path = dir.filePath(name);
+            QDir(path).removeRecursively();
+            QFile::remove(path);
+            c.make(path);
+        }
+        const ProgramFiles reader = files;
+        const auto line = readWithinFiveSeconds([reader] { return reader.readFirstLineOrAdmin(QStringLiteral("pol.txt")); });
+        EXPECT_EQ(line, c.firstLine.value_or(files::missingValue)) << "none: reading did not end within 5 s";
+        const auto target = readWithinFiveSeconds([reader] { return reader.loadTargetMinutes(); });
+        EXPECT_EQ(target, QString::fromUtf8(c.target)) << "none: loading did not end within 5 s";
+    }
+}
+#endif
 
 TEST_F(ProgramFilesTest, LoadTargetMinutes)
 {
@@ -172,6 +252,29 @@ TEST_F(ProgramFilesTest, SaveIntoADirectoryThatIsNotThereFails)
         EXPECT_FALSE(result.error.isEmpty());
     }
     EXPECT_EQ(dir.read(QStringLiteral("plain-file")), QByteArray("not a directory\n"));
+}
+
+TEST_F(ProgramFilesTest, SaveRemovesTheTemporariesOfAnEarlierKilledSave)
+{
+    // The names Qt's save file gives its temporaries, and two that are not.
+    dir.write(QStringLiteral("licz.txt.aB3xY9"), " 45 ");
+    dir.write(QStringLiteral("licz.txt.Qw0000"), "");
+    dir.write(QStringLiteral("licz.txt.kopia-1"), " 12 \r\n");
+    dir.write(QStringLiteral("pol.txt.aB3xY9"), "abc\r\n");
+    ASSERT_TRUE(files.saveTargetMinutes(QStringLiteral("30")).ok);
+    EXPECT_EQ(dir.entries(), (QStringList{QStringLiteral("licz.txt"), QStringLiteral("licz.txt.kopia-1"),
+                                          QStringLiteral("pol.txt.aB3xY9")}));
+}
+
+TEST(ProgramFilesWithoutDirectory, ReadsNothingAndSaysWhyItCannotSave)
+{
+    const ProgramFiles files{QString()};
+    EXPECT_EQ(files.pathOf(files::targetMinutesFile), QString());
+    EXPECT_EQ(files.readFirstLineOrAdmin(files::alertAddressFile), files::missingValue);
+    EXPECT_EQ(files.loadTargetMinutes(), QStringLiteral("20"));
+    const auto result = files.saveTargetMinutes(QStringLiteral("30"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, files::directoryNotFoundReason);
 }
 
 TEST_F(ProgramFilesTest, SaveOverADirectoryNamedLiczTxtFailsAndLeavesIt)

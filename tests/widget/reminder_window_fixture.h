@@ -98,6 +98,7 @@ public:
     }
     bool isShown() const override { return shown; }
     void setCallbackHandler(CallbackHandler callback) override { handler = std::move(callback); }
+    void setMenu(QMenu *offered) override { menu = offered; }
 
     // A click on the icon, as the desktop reports it.
     void deliver(int mouseMessage)
@@ -111,6 +112,7 @@ public:
     int adds = 0;
     int removes = 0;
     CallbackHandler handler;
+    QMenu *menu = nullptr;
 };
 
 // What QCoreApplication::exec() returns when the window never ended it.

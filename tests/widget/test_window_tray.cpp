@@ -4,6 +4,7 @@
 #include "reminder_window_fixture.h"
 
 #include "links/sites.h"
+#include "runtime/desktop/qt_tray_icon.h"
 
 #include <QAction>
 #include <QCursor>
@@ -177,6 +178,8 @@ TEST_F(WindowInTray, RightReleaseOpensTheMenuAtTheMouseWithItsSixEntries)
     // The menu is no part of the window's face.
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(tray.removes, 0);
+    // The same menu is the one desktops that draw tray menus get.
+    EXPECT_EQ(tray.menu, menu());
 }
 
 TEST_F(WindowInTray, ClicksWhileTheMenuIsOpenAreDroppedUntilItCloses)
@@ -251,3 +254,28 @@ TEST_F(WindowInTray, KoniecSavesTheTargetRemovesTheIconAndEndsTheProgram)
 }
 
 } // namespace
+
+// What each activation means on each kind of tray: a StatusNotifierItem host
+// has a primary action where an XEmbed tray has the double click.
+TEST(TrayActivation, MapsToTheMouseMessageOfTheSameGesture)
+{
+    using runtime::TrayHostKind;
+    struct Case {
+        QSystemTrayIcon::ActivationReason reason;
+        TrayHostKind host;
+        int message;
+    };
+    const Case cases[] = {
+        {QSystemTrayIcon::DoubleClick, TrayHostKind::XEmbed, 515},
+        {QSystemTrayIcon::Trigger, TrayHostKind::XEmbed, 514},
+        {QSystemTrayIcon::Context, TrayHostKind::XEmbed, 517},
+        {QSystemTrayIcon::MiddleClick, TrayHostKind::XEmbed, 520},
+        {QSystemTrayIcon::Trigger, TrayHostKind::StatusNotifier, 515},
+        {QSystemTrayIcon::Context, TrayHostKind::StatusNotifier, 517},
+        {QSystemTrayIcon::MiddleClick, TrayHostKind::StatusNotifier, 520},
+        {QSystemTrayIcon::Unknown, TrayHostKind::StatusNotifier, 512},
+    };
+    for (const Case &activation : cases)
+        EXPECT_EQ(runtime::trayMessageFor(activation.reason, activation.host), activation.message)
+            << activation.reason << (activation.host == TrayHostKind::StatusNotifier ? " on SNI" : " on XEmbed");
+}

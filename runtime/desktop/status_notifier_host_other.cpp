@@ -1,0 +1,10 @@
+#include "runtime/desktop/status_notifier_host.h"
+
+namespace runtime {
+
+bool statusNotifierHostRegistered()
+{
+    return false;
+}
+
+} // namespace runtime

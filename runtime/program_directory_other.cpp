@@ -1,0 +1,12 @@
+#include "runtime/program_directory.h"
+
+#include <QCoreApplication>
+
+namespace runtime {
+
+QString programDirectory()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace runtime

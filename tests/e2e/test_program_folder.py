@@ -1,0 +1,124 @@
+"""The program's folder as others may lay it out: a name in another
+encoding, a copy without the sound module, a file that cannot be saved when
+nobody is there to read a message, and no display at all."""
+
+import os
+import signal
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import SOUND_MODULE, DesktopTestCase, required_path, wait_until  # noqa: E402
+
+SAVE_FAILED = "Nie można zapisać pliku licz.txt"
+
+
+def mapped_files(pid):
+    with open(f"/proc/{pid}/maps", encoding="utf-8", errors="surrogateescape") as maps:
+        return {line.split(None, 5)[5].strip() for line in maps if len(line.split(None, 5)) == 6}
+
+
+class ProgramFolderTest(DesktopTestCase):
+    def test_folder_named_in_latin2_under_a_utf8_locale_is_the_one_used(self):
+        with self.desktop() as desktop:
+            # "archiwum-łódź" as Latin-2 bytes: no valid UTF-8.
+            folder = os.path.join(os.fsencode(desktop.root), b"archiwum-\xb3\xf3d\xbc")
+            os.mkdir(folder)
+            desktop.program_dir = os.fsdecode(folder)
+            desktop.write_file("licz.txt", b"41")
+            desktop.write_file("pol.txt", b"abc\r\n")
+            top_before = os.path.exists("/licz.txt")
+
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.activate(window)
+            desktop.click_control(window, "Command4")
+            wait_until(desktop.opened, 10, "the second site's address to be opened")
+            self.assertEqual(desktop.opened(), ["http://pelmirov.example/pages/index.php?refid=abc"])
+            desktop.run("wmctrl", "-i", "-c", hex(window))
+            self.assertEnded(program)
+
+            # Read as 41 at start and saved as the save writes it.
+            self.assertEqual(desktop.read_file("licz.txt"), b" 41 \r\n")
+            self.assertEqual(os.path.exists("/licz.txt"), top_before)
+
+    def test_without_the_module_beside_it_no_other_copy_is_loaded(self):
+        with self.desktop(sound=True) as desktop:
+            for beside in (True, False):
+                with self.subTest(module_beside=beside):
+                    module = os.path.join(desktop.program_dir, SOUND_MODULE)
+                    if os.path.exists(module):
+                        os.remove(module)
+                    program = desktop.start_program(module=beside)
+                    window = desktop.wait_main_window()
+                    desktop.activate(window)
+                    # The first countdown loads the sound player; the barrier
+                    # returns once that click is handled.
+                    desktop.click_control(window, "Command1")
+                    desktop.barrier(window)
+                    loaded = {path for path in mapped_files(program.pid) if SOUND_MODULE in path}
+                    self.assertEqual(loaded, {module} if beside else set())
+                    program.process.send_signal(signal.SIGTERM)
+                    self.assertEnded(program)
+
+    def test_failed_save_never_waits_for_a_message_after_a_termination_request(self):
+        with self.desktop() as desktop:
+            # A folder named licz.txt cannot be replaced, not even by root.
+            os.mkdir(os.path.join(desktop.program_dir, "licz.txt"))
+
+            # Asked to end from outside: the reason goes to standard error.
+            program = desktop.start_program()
+            desktop.wait_main_window()
+            program.process.send_signal(signal.SIGTERM)
+            self.assertEnded(program)
+            self.assertIn(SAVE_FAILED + ": ", program.log())
+            self.assertIsNone(desktop.dialog())
+
+            # Closed by the user: the message comes, and a termination request
+            # while it is up ends the program at once.
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.run("wmctrl", "-i", "-c", hex(window))
+            wait_until(desktop.dialog, 10, "the failed-save message")
+            program.process.send_signal(signal.SIGTERM)
+            self.assertEnded(program)
+
+    def test_save_reaches_the_disk_before_it_takes_the_name_and_the_folder_after(self):
+        with self.desktop() as desktop:
+            desktop.write_file("licz.txt", b" 45 \r\n")
+            calls = os.path.join(desktop.logs, "file-calls.log")
+            program = desktop.start_program(launcher=("strace", "-f", "-qq", "-o", calls,
+                                                      "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"))
+            window = desktop.wait_main_window()
+            desktop.set_target(window, "30")
+            desktop.run("wmctrl", "-i", "-c", hex(window))
+            self.assertEnded(program)
+            self.assertEqual(desktop.read_file("licz.txt"), b" 30 \r\n")
+
+            with open(calls, encoding="utf-8", errors="replace") as log:
+                lines = [line for line in log if "= 0" in line]
+            renames = [i for i, line in enumerate(lines) if "rename" in line and '/licz.txt"' in line]
+            self.assertEqual(len(renames), 1, lines)
+            synced = ["sync(" in line for line in lines]
+            self.assertTrue(any(synced[:renames[0]]), lines)
+            self.assertTrue(any(synced[renames[0] + 1:]), lines)
+
+    def test_no_display_is_one_clear_line_and_status_1(self):
+        program = required_path("ZADARID_PROGRAM")
+        base = {key: value for key, value in os.environ.items()
+                if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        for label, extra in (("none", {}), ("wrong", {"DISPLAY": ":9999"})):
+            with self.subTest(display=label):
+                result = subprocess.run([program], env={**base, **extra}, stdin=subprocess.DEVNULL,
+                                        capture_output=True, timeout=30)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                lines = result.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn("DISPLAY", lines[0])
+                self.assertIn("WAYLAND_DISPLAY", lines[0])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

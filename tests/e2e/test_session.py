@@ -1,0 +1,60 @@
+"""The program in a desktop session, under a session manager of the test's
+own (tests/e2e/minimal_session_manager.cpp)."""
+
+import os
+import signal
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import DesktopTestCase, required_path, wait_until  # noqa: E402
+
+# The restart style hint a client sets so that it is not started again.
+SM_RESTART_NEVER = 3
+
+
+class SessionTest(DesktopTestCase):
+    def test_checkpoint_and_cancelled_logout_save_and_go_on_and_the_session_end_ends(self):
+        with self.desktop() as desktop:
+            manager = desktop.spawn("session-manager", required_path("ZADARID_SESSION_MANAGER"))
+
+            def said(line):
+                return line in desktop.log_text("session-manager").splitlines()
+
+            address = wait_until(lambda: next((line.split("=", 1)[1] for line in
+                                               desktop.log_text("session-manager").splitlines()
+                                               if line.startswith("SESSION_MANAGER=")), None),
+                                 10, "the session manager to listen")
+            program = desktop.start_program(env={"SESSION_MANAGER": address})
+            window = desktop.wait_main_window()
+            wait_until(lambda: said("registered"), 10, "the program to join the session")
+
+            desktop.set_target(window, "37")
+            manager.send_signal(signal.SIGUSR1)
+            wait_until(lambda: said("save-yourself-done 1"), 10, "the program to finish its checkpoint")
+            self.assertEqual(desktop.read_file("licz.txt"), b" 37 \r\n")
+            self.assertTrue(said(f"restart-style-hint {SM_RESTART_NEVER}"),
+                            desktop.log_text("session-manager"))
+            # Still there and counting after the checkpoint.
+            self.assertTrue(program.running(), program.log())
+            self.assertEqual(desktop.main_window(), window)
+            desktop.click_control(window, "Command1")
+            desktop.wait_count_running(window)
+
+            # A logout that another program cancels: saved, and still there.
+            desktop.set_target(window, "39")
+            manager.send_signal(signal.SIGRTMIN)
+            wait_until(lambda: said("logout-cancelled"), 10, "the logout to be cancelled")
+            self.assertEqual(desktop.read_file("licz.txt"), b" 39 \r\n")
+            desktop.wait_count_running(window)
+            self.assertTrue(program.running(), program.log())
+
+            desktop.set_target(window, "38")
+            manager.send_signal(signal.SIGUSR2)
+            self.assertEnded(program)
+            self.assertEqual(desktop.read_file("licz.txt"), b" 38 \r\n")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
