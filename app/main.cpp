@@ -1,5 +1,6 @@
 #include "runtime/desktop/desktop_shell.h"
 #include "runtime/desktop/display_check.h"
+#include "runtime/display_platform.h"
 #include "runtime/message_boxes.h"
 #include "runtime/program_directory.h"
 #include "runtime/desktop/qt_alert_sound.h"
@@ -15,7 +16,9 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -33,7 +36,17 @@ int main(int argc, char *argv[])
                    "(sprawdź zmienne DISPLAY i WAYLAND_DISPLAY).\n", stderr);
         return 1;
     }
-    QApplication app(argc, argv);
+    // Asked for as an argument rather than through the environment, which
+    // the browser that the program opens would inherit.
+    QByteArray platformOption("-platform");
+    QByteArray platform = runtime::preferredPlatform(runtime::currentSessionEnvironment());
+    std::vector<char *> arguments(argv, argv + argc);
+    if (!platform.isEmpty())
+        arguments.insert(arguments.begin() + std::min<std::size_t>(1, arguments.size()),
+                         {platformOption.data(), platform.data()});
+    int argumentCount = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication app(argumentCount, arguments.data());
     // The name desktops show for the program: its tray item's title, and on
     // X11 the class half of WM_CLASS, which a desktop with no entry for the
     // program shows as its name. The instance half stays the program file's

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev
   qt6-qpa-plugins libqt6multimedia6 gstreamer1.0-plugins-base
   xvfb openbox trayer xdotool x11-utils wmctrl libx11-6
+  mutter qt6-gtk-platformtheme weston xwayland qt6-wayland
   pulseaudio pulseaudio-utils
   dbus imagemagick fonts-dejavu-core
   python3 xdg-utils strace

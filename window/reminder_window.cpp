@@ -2,6 +2,7 @@
 
 #include "links/sites.h"
 #include "runtime/desktop/task_list.h"
+#include "runtime/desktop/window_frame.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
 
@@ -10,6 +11,7 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,8 +100,8 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     showCountdownValues();
 
     // The window itself holds the focus at start, so no control shows it
-    // until the first Tab, which goes to the first button.
-    setFocusPolicy(Qt::ClickFocus);
+    // until the first Tab, which goes to the first button. It takes no focus
+    // from a click, so a click beside the controls leaves the focus alone.
     setFocus();
 }
 
@@ -199,12 +201,13 @@ void ReminderWindow::connectCommands()
 
 void ReminderWindow::showCentred()
 {
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    // Placed by its client area: move() would put the frame's corner where
-    // the client's belongs, and the frame is unknown until the window maps.
-    QRect client(QPoint(), size());
-    client.moveCenter(screen.center());
-    setGeometry(client);
+    const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    // Centred frame and all. Asked before the window maps, the frame puts
+    // the window in its place at once, without a jump after it shows.
+    const QMarginsF frame = runtime::expectedFrameMargins(this);
+    const QSizeF outer = QSizeF(size()).grownBy(frame);
+    const QPointF corner = QRectF(workArea).center() - QPointF(outer.width(), outer.height()) / 2;
+    setGeometry(QRect((corner + QPointF(frame.left(), frame.top())).toPoint(), size()));
     show();
 }
 
@@ -251,6 +254,10 @@ void ReminderWindow::dockInTray()
         return;
     }
     m_trayIcon.add();
+    // Some window managers (mutter) put a withdrawn window where its frame
+    // was, and Qt takes that for its place: it would come back higher by a
+    // title bar each time.
+    m_placeInTray = geometry();
     hide();
     m_offTaskList = true;
 }
@@ -264,6 +271,8 @@ void ReminderWindow::showWindow()
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (isHidden() && m_placeInTray.isValid())
+        setGeometry(m_placeInTray);
     show();
     raise();
     activateWindow();
@@ -332,6 +341,18 @@ void ReminderWindow::endProgram(Witness witness)
     saveTargetMinutes(witness);
     removeFromTray();
     QCoreApplication::exit(0);
+}
+
+void ReminderWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the focused button, as Space does. No button is the
+    // default, so Enter in the text box presses none.
+    auto *button = qobject_cast<QPushButton *>(focusWidget());
+    if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ReminderWindow::showEvent(QShowEvent *event)

@@ -43,7 +43,8 @@ public:
     explicit ReminderWindow(ReminderWindowServices services, QWidget *parent = nullptr);
     ~ReminderWindow() override;
 
-    // Shows the window centred on the screen, as at program start.
+    // Shows the window, frame included, centred in the screen's work area,
+    // as at program start.
     void showCentred();
     const countdown::CountdownValues &countdownValues() const { return m_clock.values(); }
     const TrayCallbackDispatcher &trayCallbacks() const { return m_trayCallbacks; }
@@ -58,6 +59,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -91,6 +93,7 @@ private:
     countdown::ExpiryAlert m_alert;
     TrayCallbackDispatcher m_trayCallbacks;
     bool m_offTaskList = false;
+    QRect m_placeInTray;
     bool m_ending = false;
 
     QLabel *m_elapsedCaption = nullptr;

@@ -151,7 +151,12 @@ class _Xlib:
         self.lib.XGetSelectionOwner.restype = ctypes.c_ulong
         self.lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 
-    def selection_owner(self, display, selection):
+    def selection_owner(self, display, selection, authority=None):
+        # Xlib finds the X server's cookie through the environment.
+        if authority:
+            os.environ["XAUTHORITY"] = authority
+        else:
+            os.environ.pop("XAUTHORITY", None)
         connection = self.lib.XOpenDisplay(display.encode())
         if not connection:
             return 0
@@ -206,9 +211,10 @@ def _moved(before, now):
 
 
 class Desktop:
-    def __init__(self, name, tray=False, sound=False, panel=None):
+    def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None):
         self.name = name.replace("/", "_")
         self.tray = tray
+        self.window_manager = window_manager or ("xfwm4" if panel == "xfce" else "openbox")
         self.sound = sound
         self.panel = panel
         self.processes = []
@@ -269,8 +275,11 @@ class Desktop:
         if self.panel:
             self._write_panel_settings()
         self._start_session_bus()
-        self._start_x_server()
-        self._start_window_manager()
+        if self.window_manager == "mutter":
+            self._start_mutter()
+        else:
+            self._start_x_server()
+            self._start_window_manager()
         if self.tray:
             self.start_tray()
         if self.panel:
@@ -320,7 +329,7 @@ class Desktop:
         self.env["DISPLAY"] = self.display
 
     def _start_window_manager(self):
-        if self.panel == "xfce":
+        if self.window_manager == "xfwm4":
             # Xvfb has no compositing to offer.
             self._spawn("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
             wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, 10,
@@ -331,6 +340,30 @@ class Desktop:
         ready = os.path.join(self.root, "openbox-ready")
         self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch '{ready}'"])
         wait_until(lambda: os.path.exists(ready), 10, "openbox to manage the screen")
+
+    def _start_mutter(self):
+        """GNOME's window manager as a headless Wayland compositor: X
+        clients reach it through the XWayland that it starts."""
+        self._spawn("mutter", ["mutter", "--headless", "--wayland", "--virtual-monitor",
+                               f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "--wayland-display", "wayland-zadarid"])
+
+        def xwayland_display():
+            marker = f"HOME={self.home}".encode()
+            for entry in filter(str.isdigit, os.listdir("/proc")):
+                try:
+                    with open(f"/proc/{entry}/cmdline", "rb") as cmdline, open(f"/proc/{entry}/environ", "rb") as environ:
+                        arguments, variables = cmdline.read().split(b"\0"), environ.read().split(b"\0")
+                except OSError:
+                    continue
+                if arguments[0].endswith(b"Xwayland") and marker in variables:
+                    return arguments[1].decode()
+            return None
+        self.display = self.env["DISPLAY"] = wait_until(xwayland_display, 20, "mutter to start XWayland")
+        authority = wait_until(lambda: [name for name in os.listdir(self.runtime_dir)
+                                        if name.startswith(".mutter-Xwaylandauth")], 10, "XWayland's cookie")
+        self.env["XAUTHORITY"] = os.path.join(self.runtime_dir, authority[0])
+        wait_until(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
+                   20, "mutter to manage the screen")
 
     def start_tray(self):
         self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
@@ -642,6 +675,17 @@ class Desktop:
             values[key] = int(re.search(rf"^\s*{label}:\s*(-?\d+)", out, re.M).group(1))
         return values["x"], values["y"], values["width"], values["height"]
 
+    def frame_geometry(self, window):
+        """The window with the window manager's frame: (x, y, width, height)."""
+        x, y, width, height = self.geometry(window)
+        left, right, top, bottom = self.prop_numbers(window, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0)
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def work_area(self):
+        """The screen less the panels: (x, y, width, height)."""
+        out = self.run("xprop", "-root", "_NET_WORKAREA")
+        return tuple(int(value) for value in out.split("=", 1)[1].split(",")[:4])
+
     def map_state(self, window):
         out = self.run("xwininfo", "-id", str(window), check=False)
         match = re.search(r"Map State:\s*(\w+)", out)
@@ -673,7 +717,7 @@ class Desktop:
     # ----- the tray -----------------------------------------------------------
 
     def tray_manager(self):
-        return self._xlib.selection_owner(self.display, "_NET_SYSTEM_TRAY_S0")
+        return self._xlib.selection_owner(self.display, "_NET_SYSTEM_TRAY_S0", self.env.get("XAUTHORITY"))
 
     def tray_window(self):
         """trayer's own top-level window, once it is mapped."""
@@ -834,9 +878,11 @@ class Desktop:
 
     # ----- pictures -----------------------------------------------------------
 
-    def screenshot(self, name):
+    def screenshot(self, name, window=None):
+        """The whole screen, or one window with its frame (an XWayland
+        screen cannot be taken whole)."""
         path = os.path.join(output_dir(), name)
-        self.run("import", "-window", "root", path)
+        self.run("import", "-window", str(window) if window else "root", *(["-frame"] if window else []), path)
         print(f"screenshot: {path}", file=sys.stderr)
         return path
 

@@ -10,7 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import CONTROLS, TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import CONTROLS, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, DesktopTestCase, wait_until  # noqa: E402
 
 CLIENT_SIZE = (271, 262)
 ADDRESSES = {
@@ -31,6 +31,10 @@ class ScaleTest(DesktopTestCase):
                 desktop.screenshot(screenshot)
 
                 self.assertEqual(desktop.geometry(window)[2:], tuple(scale * side for side in CLIENT_SIZE))
+                # Centred frame and all, the frame counted at the screen's density.
+                x, y, width, height = desktop.frame_geometry(window)
+                self.assertLessEqual(abs(x + width / 2 - SCREEN_WIDTH / 2), 1, (x, y))
+                self.assertLessEqual(abs(y + height / 2 - SCREEN_HEIGHT / 2), 1, (x, y))
                 icon_sizes = {(int(width), int(height)) for width, height in
                               re.findall(r"Icon \((\d+) x (\d+)\)", desktop.prop(window, "_NET_WM_ICON"))}
                 self.assertIn((64, 64), icon_sizes)

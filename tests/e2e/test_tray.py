@@ -143,6 +143,78 @@ class TrayTest(DesktopTestCase):
                 self.assertEqual(desktop.map_state(shown), "IsViewable")
 
 
+def assert_frame_centred(test, desktop, window):
+    """The window, frame and all, sits in the middle of the work area."""
+    x, y, width, height = desktop.frame_geometry(window)
+    area_x, area_y, area_width, area_height = desktop.work_area()
+    test.assertLessEqual(abs((x + width / 2) - (area_x + area_width / 2)), 1, (x, y, width, height))
+    test.assertLessEqual(abs((y + height / 2) - (area_y + area_height / 2)), 1, (x, y, width, height))
+
+
+def answer_with_enter(desktop, what):
+    question = wait_until(desktop.dialog, 15, what)
+    desktop.wait_painted(question)
+    desktop.activate(question)
+    desktop.key("Return")
+    wait_until(lambda: desktop.dialog() != question, 10, f"{what} to close")
+    return question
+
+
+class DesktopsTest(DesktopTestCase):
+    def test_window_keeps_its_centred_place_and_enter_answers_tak_on_each_desktop(self):
+        cases = [
+            # window manager, the desktop that Qt takes its look and button order from
+            ("openbox", None),
+            ("xfwm4", "XFCE"),
+            ("mutter", "GNOME"),
+        ]
+        for window_manager, look in cases:
+            with self.subTest(window_manager=window_manager, look=look), \
+                    self.desktop(label=f"{window_manager}-{look}", tray=True,
+                                 window_manager=window_manager) as desktop:
+                desktop.start_program(env={"XDG_CURRENT_DESKTOP": look} if look else None)
+                window = desktop.wait_main_window()
+                desktop.wait_painted(window)
+                assert_frame_centred(self, desktop, window)
+                place = desktop.frame_geometry(window)
+
+                def assert_back_in_place(what):
+                    shown = wait_until(desktop.main_window, 10, what)
+                    try:
+                        wait_until(lambda: desktop.frame_geometry(shown) == place, 5, f"{what} in its place")
+                    finally:
+                        self.assertEqual(desktop.frame_geometry(shown), place, what)
+                    return shown
+
+                # Stopped, so "Ukryj" asks; Enter answers "Tak" and hides.
+                desktop.activate(window)
+                desktop.click_control(window, "Command2")
+                answer_with_enter(desktop, "the question of Ukryj")
+                icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+                desktop.click(icon, 11, 11, repeat=2)
+                window = assert_back_in_place("the window back from the tray")
+
+                # The alert brings the window back to the same place; Enter
+                # answers "Tak", and with no go.txt "admin" goes to an opener
+                # that fails, which brings a narrow box.
+                desktop.set_target(window, "0")
+                with open(os.path.join(desktop.bin, "xdg-open"), "a", encoding="utf-8") as opener:
+                    opener.write("exit 4\n")
+                desktop.restart_and_hide(window)
+                alert = wait_until(desktop.dialog, 15, "the alert's question")
+                assert_back_in_place("the window at the alert")
+                desktop.wait_painted(alert)
+                # Each line of the prompt whole: wider than the half screen
+                # at which Qt would wrap it.
+                self.assertGreater(desktop.geometry(alert)[2], desktop.work_area()[2] // 2 + 50)
+                desktop.screenshot(f"alert-{window_manager}-{look}.png", alert)
+                answer_with_enter(desktop, "the alert's question")
+                wait_until(lambda: "admin" in desktop.opened(), 10, "the alert's address to go to the opener")
+                failure = wait_until(desktop.dialog, 10, "the message that the address cannot be opened")
+                desktop.wait_painted(failure)
+                desktop.screenshot(f"narrow-box-{window_manager}-{look}.png", failure)
+
+
 class NoTrayTest(DesktopTestCase):
     def test_hide_without_a_tray_minimises_and_stays_on_the_task_list(self):
         with self.desktop(tray=False) as desktop:

@@ -24,14 +24,12 @@ class WindowTest(DesktopTestCase):
             desktop.screenshot("window.png")
 
             self.assertIn(f'"{TITLE}"', desktop.prop(window, "_NET_WM_NAME"))
-            x, y, width, height = desktop.geometry(window)
-            self.assertEqual((width, height), (271, 262))
+            self.assertEqual(desktop.geometry(window)[2:], (271, 262))
 
-            # Centred up to the window manager's frame, which the program
-            # cannot know before the window maps.
-            left, right, top, bottom = desktop.prop_numbers(window, "_NET_FRAME_EXTENTS")
-            self.assertLessEqual(abs(x + width / 2 - SCREEN_WIDTH / 2), max(left, right) + 2, (x, y))
-            self.assertLessEqual(abs(y + height / 2 - SCREEN_HEIGHT / 2), top + bottom + 2, (x, y))
+            # Centred frame and all.
+            x, y, width, height = desktop.frame_geometry(window)
+            self.assertLessEqual(abs(x + width / 2 - SCREEN_WIDTH / 2), 1, (x, y))
+            self.assertLessEqual(abs(y + height / 2 - SCREEN_HEIGHT / 2), 1, (x, y))
 
             hints = desktop.prop(window, "WM_NORMAL_HINTS")
             self.assertIn("program specified minimum size: 271 by 262", hints)
@@ -77,6 +75,23 @@ class WindowTest(DesktopTestCase):
                     desktop.click_control(window, button)
                     wait_until(lambda: len(desktop.opened()) > before, 10, f"{button} to open an address")
                     self.assertEqual(desktop.opened()[before:], [expected])
+
+    def test_enter_and_space_press_the_focused_button_and_enter_in_the_text_box_nothing(self):
+        with self.desktop() as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.activate(window)
+            # Tab from the start: Command1, Command2, Command3, then Command4,
+            # Text1 and Command5.
+            steps = [
+                (["Tab", "Tab", "Tab", "Return"], "http://harnox.example"),
+                (["Tab", "space"], "http://pelmirov.example/pages/index.php?refid=admin"),
+                (["Tab", "Return", "Tab", "Return"], "http://trelk.example/?refid=admin"),
+            ]
+            for count, (keys, address) in enumerate(steps, 1):
+                desktop.key(*keys)
+                wait_until(lambda: len(desktop.opened()) >= count, 10, f"{keys} to open an address")
+            self.assertEqual(desktop.opened(), [address for _, address in steps])
 
     def test_every_way_of_closing_saves_the_target_and_ends_the_program(self):
         def window_manager_close(desktop, program, window):

@@ -1,0 +1,14 @@
+#include "runtime/desktop/window_frame.h"
+
+#include <QWidget>
+#include <QWindow>
+
+namespace runtime {
+
+QMarginsF expectedFrameMargins(QWidget *window)
+{
+    window->winId();
+    return window->windowHandle() ? QMarginsF(window->windowHandle()->frameMargins()) : QMarginsF();
+}
+
+} // namespace runtime
