@@ -72,6 +72,8 @@ CLICK_MARGIN = 0.15
 # The two clicks of a double click, well within the interval.
 DOUBLE_CLICK_DELAY_MS = 100
 KEY_DELAY_MS = 30
+# How soon a person clicks something that has just come into sight.
+REACTION_TIME = 0.3
 # The sound player, loaded only from beside the program file.
 SOUND_MODULE = "libzadarid_alert_sound.so"
 
@@ -738,6 +740,18 @@ class Desktop:
             if window in mine and self.map_state(window) == "IsViewable":
                 icons.append(window)
         return icons
+
+    def reach_tray_icon(self, timeout=10):
+        """The program's icon once docked, no sooner than a person who saw
+        it come would click it. The program hides its window to dock the
+        icon, and Qt on X11 takes the program's activation away only about
+        a tenth of a second after the window lost the focus; that closes any
+        menu opened just before. Only a click sent at machine speed lands in
+        that moment. This wait models the person; it waits for no state of
+        the program."""
+        icon = wait_until(self.docked_icons, timeout, "the icon to dock in trayer")[0]
+        time.sleep(REACTION_TIME)
+        return icon
 
     # ----- the desktop's panel ---------------------------------------------------
 

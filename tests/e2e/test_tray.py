@@ -50,7 +50,7 @@ class TrayTest(DesktopTestCase):
             opened = len(desktop.opened())
             desktop.restart_and_hide(window)
             wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
-            icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+            icon = desktop.reach_tray_icon()
 
             def open_menu():
                 desktop.move_pointer_away()
@@ -84,12 +84,26 @@ class TrayTest(DesktopTestCase):
             window = desktop.wait_main_window()
             desktop.restart_and_hide(window)
             wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
-            icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+            icon = desktop.reach_tray_icon()
             desktop.move_pointer_away()
             desktop.click(icon, 11, 11, button=3)
             menu = wait_until(desktop.popup_menu, 10, "the tray menu to open")
             desktop.choose_in_menu(menu, 1)
             assert_back_from_tray_still_counting(desktop)
+
+    def test_ukryj_pressed_with_the_keyboard_docks_the_icon_whose_right_click_opens_the_menu(self):
+        for key in ("space", "Return"):
+            with self.subTest(key=key), self.desktop(label=key, tray=True) as desktop:
+                desktop.start_program()
+                window = desktop.wait_main_window()
+                desktop.activate(window)
+                desktop.click_control(window, "Command1")
+                desktop.key("Tab", key)
+                wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
+                icon = desktop.reach_tray_icon()
+                desktop.move_pointer_away()
+                desktop.click(icon, 11, 11, button=3)
+                wait_until(desktop.popup_menu, 10, "the tray menu to open")
 
     def test_icon_docks_again_when_the_tray_host_restarts(self):
         with self.desktop(tray=True) as desktop:
