@@ -20,6 +20,23 @@
 #include <cstdio>
 #include <vector>
 
+namespace {
+
+// The platform is asked for as Qt's own argument rather than through the
+// environment, which the browser that the program opens would inherit.
+// The list ends with a null pointer, as argv does.
+std::vector<char *> withPlatformChoice(int argc, char *argv[], QByteArray &option, QByteArray &platform)
+{
+    std::vector<char *> arguments(argv, argv + argc);
+    if (!platform.isEmpty())
+        arguments.insert(arguments.begin() + std::min<std::size_t>(1, arguments.size()),
+                         {option.data(), platform.data()});
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // The window repaints a few dozen pixels once a second. A shared-memory
@@ -36,16 +53,10 @@ int main(int argc, char *argv[])
                    "(sprawdź zmienne DISPLAY i WAYLAND_DISPLAY).\n", stderr);
         return 1;
     }
-    // Asked for as an argument rather than through the environment, which
-    // the browser that the program opens would inherit.
     QByteArray platformOption("-platform");
     QByteArray platform = runtime::preferredPlatform(runtime::currentSessionEnvironment());
-    std::vector<char *> arguments(argv, argv + argc);
-    if (!platform.isEmpty())
-        arguments.insert(arguments.begin() + std::min<std::size_t>(1, arguments.size()),
-                         {platformOption.data(), platform.data()});
-    int argumentCount = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
+    std::vector<char *> arguments = withPlatformChoice(argc, argv, platformOption, platform);
+    int argumentCount = static_cast<int>(arguments.size()) - 1;
     QApplication app(argumentCount, arguments.data());
     // The name desktops show for the program: its tray item's title, and on
     // X11 the class half of WM_CLASS, which a desktop with no entry for the
