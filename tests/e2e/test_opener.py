@@ -40,6 +40,19 @@ class OpenerTest(DesktopTestCase):
     def wait_dialog(self, desktop):
         return wait_until(desktop.dialog, 10, "a message box")
 
+    def open_second_site_held(self, desktop, then):
+        """Starts the program and clicks the second site's button with a
+        stand-in that holds that address until released; returns the
+        window and the release file, once the opener runs."""
+        release, lines = hold_second_site(desktop, then)
+        write_opener(desktop, lines)
+        desktop.start_program()
+        window = desktop.wait_main_window()
+        desktop.activate(window)
+        desktop.click_control(window, "Command4")
+        wait_until(lambda: os.path.exists(release + ".pid"), 10, "the opener to start")
+        return window, release
+
     def answer_yes_at_the_alert(self, desktop):
         """Starts a count of 0 minutes and answers Yes to its question."""
         window = desktop.wait_main_window()
@@ -108,13 +121,7 @@ class OpenerTest(DesktopTestCase):
 
     def test_a_failing_opener_brings_one_error_box_and_the_window_works_while_it_runs(self):
         with self.desktop() as desktop:
-            release, lines = hold_second_site(desktop, "exit 4")
-            write_opener(desktop, lines)
-            desktop.start_program()
-            window = desktop.wait_main_window()
-            desktop.activate(window)
-            desktop.click_control(window, "Command4")
-            wait_until(lambda: os.path.exists(release + ".pid"), 10, "the opener to start")
+            window, release = self.open_second_site_held(desktop, "exit 4")
             # The opener has not answered yet: the window takes typing and
             # clicks meanwhile, and no box is up.
             desktop.set_target(window, "7")
@@ -164,13 +171,7 @@ class OpenerTest(DesktopTestCase):
 
     def test_what_the_opener_started_outlives_the_program(self):
         with self.desktop() as desktop:
-            release, lines = hold_second_site(desktop, "exit 0")
-            write_opener(desktop, lines)
-            desktop.start_program()
-            window = desktop.wait_main_window()
-            desktop.activate(window)
-            desktop.click_control(window, "Command4")
-            wait_until(lambda: os.path.exists(release + ".pid"), 10, "the opener to start")
+            _, release = self.open_second_site_held(desktop, "exit 0")
             with open(release + ".pid", encoding="ascii") as pid_file:
                 opener = int(pid_file.read())
             desktop.run("wmctrl", "-c", TITLE)
