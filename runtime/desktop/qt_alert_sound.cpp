@@ -1,5 +1,7 @@
 #include "runtime/desktop/qt_alert_sound.h"
 
+#include "runtime/program_directory.h"
+
 #include <QLibrary>
 #include <QUrl>
 #include <QVariant>
@@ -12,10 +14,11 @@ namespace {
 // folder, the current folder) could be anyone's code.
 std::unique_ptr<QObject> createPlayer(const QString &programDirectory)
 {
-    if (programDirectory.isEmpty())
+    const QString modulePath = pathInDirectory(programDirectory, QStringLiteral("zadarid_alert_sound"));
+    if (modulePath.isEmpty())
         return nullptr;
     using Create = QObject *(*)();
-    QLibrary module(programDirectory + QStringLiteral("/zadarid_alert_sound"));
+    QLibrary module(modulePath);
     if (const auto create = reinterpret_cast<Create>(module.resolve("zadaridCreateAlertPlayer")))
         return std::unique_ptr<QObject>(create());
     return nullptr;

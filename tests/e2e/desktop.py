@@ -688,6 +688,9 @@ class Desktop:
         out = self.run("xprop", "-root", "_NET_WORKAREA")
         return tuple(int(value) for value in out.split("=", 1)[1].split(",")[:4])
 
+    def unmapped(self, window):
+        return self.map_state(window) == "IsUnMapped"
+
     def map_state(self, window):
         out = self.run("xwininfo", "-id", str(window), check=False)
         match = re.search(r"Map State:\s*(\w+)", out)

@@ -68,10 +68,6 @@ class PanelIcon:
         return menu
 
 
-def hidden(desktop, window):
-    return desktop.map_state(window) == "IsUnMapped"
-
-
 class PanelTests:
     """The same cycle on each panel; a subclass names the panel."""
 
@@ -79,7 +75,7 @@ class PanelTests:
 
     def hide(self, desktop, window):
         desktop.restart_and_hide(window)
-        wait_until(lambda: hidden(desktop, window), 10, "the window to hide")
+        wait_until(lambda: desktop.unmapped(window), 10, "the window to hide")
         wait_until(desktop.status_notifier_items, 10, "the icon to register with the panel's watcher")
 
     def assert_back(self, desktop, icon):
@@ -111,7 +107,7 @@ class PanelTests:
             desktop.choose_in_menu(icon.open_menu(), 3)
             wait_until(lambda: len(desktop.opened()) > opened + 1, 10, "the second site to open")
             self.assertEqual(desktop.opened()[opened:], [FIRST_SITE, SECOND_SITE])
-            self.assertTrue(hidden(desktop, window))
+            self.assertTrue(desktop.unmapped(window))
 
             desktop.choose_in_menu(icon.open_menu(), 1)
             window = self.assert_back(desktop, icon)

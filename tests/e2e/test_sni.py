@@ -134,7 +134,7 @@ class StatusNotifierItemTest(DesktopTestCase):
         program = desktop.start_program()
         window = desktop.wait_main_window()
         desktop.restart_and_hide(window)
-        wait_until(lambda: desktop.map_state(window) == "IsUnMapped", 10, "the window to hide")
+        wait_until(lambda: desktop.unmapped(window), 10, "the window to hide")
         item = host.wait_item()
 
         # What the host shows.

@@ -12,10 +12,6 @@ from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
 FIRST_SITE = "http://harnox.example"
 
 
-def hidden(desktop, window):
-    return desktop.map_state(window) == "IsUnMapped"
-
-
 def assert_back_from_tray_still_counting(desktop):
     """The window is shown again, the icon has left the tray, the program
     stays off the task list and the count goes on."""
@@ -33,7 +29,7 @@ class TrayTest(DesktopTestCase):
             window = desktop.wait_main_window()
             desktop.restart_and_hide(window)
 
-            wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
+            wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
             icons = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
             self.assertEqual(len(icons), 1)
             wait_until(lambda: window not in desktop.client_list(), 10, "openbox to stop managing the window")
@@ -49,7 +45,7 @@ class TrayTest(DesktopTestCase):
             desktop.set_target(window, "7")
             opened = len(desktop.opened())
             desktop.restart_and_hide(window)
-            wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
+            wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
             icon = desktop.reach_tray_icon()
 
             def open_menu():
@@ -69,7 +65,7 @@ class TrayTest(DesktopTestCase):
             wait_until(lambda: len(desktop.opened()) > opened + 1, 10, "the second site to open")
             self.assertEqual(desktop.opened()[opened:],
                              [FIRST_SITE, "http://pelmirov.example/pages/index.php?refid=ref7"])
-            self.assertTrue(hidden(desktop, window))
+            self.assertTrue(desktop.unmapped(window))
             self.assertEqual(len(desktop.docked_icons()), 1)
 
             menu = open_menu()
@@ -83,7 +79,7 @@ class TrayTest(DesktopTestCase):
             desktop.start_program()
             window = desktop.wait_main_window()
             desktop.restart_and_hide(window)
-            wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
+            wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
             icon = desktop.reach_tray_icon()
             desktop.move_pointer_away()
             desktop.click(icon, 11, 11, button=3)
@@ -99,7 +95,7 @@ class TrayTest(DesktopTestCase):
                 desktop.activate(window)
                 desktop.click_control(window, "Command1")
                 desktop.key("Tab", key)
-                wait_until(lambda: hidden(desktop, window), 10, "the window to unmap")
+                wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
                 icon = desktop.reach_tray_icon()
                 desktop.move_pointer_away()
                 desktop.click(icon, 11, 11, button=3)
