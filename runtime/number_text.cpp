@@ -66,6 +66,11 @@ double toDouble(const QString &number)
     normalised.replace(u'D', u'e').replace(u'd', u'e');
     bool ok = false;
     const double value = normalised.toDouble(&ok);
+    // Too large for a double, the number still lies past any count; the
+    // largest double of its sign keeps it there, where 0 would be a target
+    // reached at the first tick. Too small reads as 0.
+    if (!ok && std::isinf(value))
+        return std::copysign(std::numeric_limits<double>::max(), value);
     return ok ? value : 0.0;
 }
 
@@ -120,7 +125,10 @@ std::optional<std::int32_t> toInt32(double value)
 
 QByteArray printNumberLine(double value, QChar decimalSeparator)
 {
-    QString digits = numberToText(std::fabs(value));
+    // A whole number is written in full, never in an exponent form whose
+    // separator another locale would read as the number's end: a target past
+    // any count must read back as one.
+    QString digits = isWhole(value) ? QString::number(std::fabs(value), 'f', 0) : numberToText(std::fabs(value));
     digits.replace(u'.', decimalSeparator);
     const QString sign = value < 0 ? QStringLiteral("-") : QStringLiteral(" ");
     return (sign + digits + QStringLiteral(" ")).toLocal8Bit() + "\r\n";

@@ -12,7 +12,8 @@ namespace runtime {
 
 // Skips leading blanks and takes the longest leading decimal number, with an
 // exponent (E or D, either case) when one follows; text that starts with no
-// number gives 0, a number beyond the range of a double gives 0 too. Never fails.
+// number gives 0. A number beyond the range of a double gives the largest
+// double of its sign, one too small for a double gives 0. Never fails.
 double lenientParse(const QString &text);
 
 // A whole text that is a decimal number (blanks around it allowed); anything
@@ -27,7 +28,8 @@ QString numberToText(double value);
 std::optional<std::int32_t> toInt32(double value);
 
 // One line as the target-minutes file stores it: " 20 " or "-5 ", then CR LF.
-// A fraction is written with the given decimal separator.
+// A whole number is written with all its digits, however large; a fraction
+// with the given decimal separator.
 QByteArray printNumberLine(double value, QChar decimalSeparator);
 
 } // namespace runtime

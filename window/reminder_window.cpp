@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <limits>
 
 namespace window {
 namespace {
@@ -152,6 +153,9 @@ void ReminderWindow::createControls()
     m_targetEdit->setObjectName(QStringLiteral("Text1"));
     m_targetEdit->setGeometry(twipsRect(840, 240, 375, 285));
     m_targetEdit->setAccessibleName(QStringLiteral("Odliczaj minut"));
+    // A line edit cuts text at 32,767 characters by default; a longer pasted
+    // number would lose its end unseen.
+    m_targetEdit->setMaxLength(std::numeric_limits<int>::max());
     m_targetCaption->setBuddy(m_targetEdit);
     // A style sheet on the frame would otherwise give its contents the
     // application's font instead of the window's.

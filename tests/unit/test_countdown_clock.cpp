@@ -128,10 +128,12 @@ TEST_F(CountdownClockTest, AlertComesWhenTheElapsedMinutesEqualTheTarget)
 
 TEST_F(CountdownClockTest, TargetThatIsNoWholeCountNeverFires)
 {
-    for (const char *text : {"2.5", "-3", "-1", "0.5"}) {
-        SCOPED_TRACE(std::string("target: \"") + text + "\"");
+    // The last two are past any count: they must not read as 0.
+    for (const QString &text : {QStringLiteral("2.5"), QStringLiteral("-3"), QStringLiteral("-1"),
+                                QStringLiteral("0.5"), QStringLiteral("1e400"), QString(401, u'9')}) {
+        SCOPED_TRACE("target: \"" + text.left(20).toStdString() + "\"");
         expiries.clear();
-        target = QString::fromUtf8(text);
+        target = text;
         restart();
         runTicks(10 * 60);
         EXPECT_TRUE(expiries.empty());

@@ -60,12 +60,19 @@ TEST(LenientParse, TakesTheLeadingNumberAndNeverFails)
         {"2E+", 2},
         {"3dni", 3},
         {"e3", 0},
-        {"1e999", 0},
+        // Beyond any double: the largest one of its sign, so that it stays
+        // past any count instead of reading as 0.
+        {"1e400", std::numeric_limits<double>::max()},
+        {"-1e400", -std::numeric_limits<double>::max()},
+        {" 1e999 minut", std::numeric_limits<double>::max()},
+        {"1e-400", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
         EXPECT_EQ(lenientParse(QString::fromUtf8(c.text)), c.expected);
     }
+    // A number pasted whole, longer than any double can hold.
+    EXPECT_EQ(lenientParse(QString(401, u'9')), std::numeric_limits<double>::max());
 }
 
 TEST(StrictParse, AcceptsOnlyAWholeNumberText)
@@ -188,6 +195,21 @@ TEST(PrintNumberLine, BlankOrMinusBeforeBlankAfterThenCrLf)
         SCOPED_TRACE(testing::Message() << "value: " << c.value << " separator: "
                                         << QString(c.separator).toStdString());
         EXPECT_EQ(printNumberLine(c.value, c.separator), c.expected);
+    }
+}
+
+// A target past any count must come back past the 32-bit range, whatever the
+// locale's separator: read as a small number it would become a real target.
+TEST(PrintNumberLine, NumberPastAnyCountReadsBackOutOfRange)
+{
+    const double max = std::numeric_limits<double>::max();
+    for (double value : {max, -max, 1e20, 123456789e300}) {
+        for (QChar separator : {u'.', u','}) {
+            SCOPED_TRACE(testing::Message() << "value: " << std::setprecision(17) << value << " separator: "
+                                            << QString(separator).toStdString());
+            const QByteArray line = printNumberLine(value, separator);
+            EXPECT_EQ(toInt32(lenientParse(QString::fromLocal8Bit(line))), std::nullopt) << line.constData();
+        }
     }
 }
 

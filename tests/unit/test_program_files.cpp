@@ -220,7 +220,9 @@ TEST_F(ProgramFilesTest, SavedTargetLoadsAtTheNextStart)
     const struct {
         const char *typed;
         const char *loaded;
-    } cases[] = {{"30", "30"}, {"-5", "-5"}, {"abc", "20"}, {"", "20"}, {"0", "20"}};
+    } cases[] = {{"30", "30"}, {"-5", "-5"}, {"abc", "20"}, {"", "20"}, {"0", "20"},
+                 // Past any count: saved, it must read back out of range, not as 0.
+                 {"1e400", "20"}, {"-1e400", "20"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("typed: \"") + c.typed + "\"");
         ASSERT_TRUE(files.saveTargetMinutes(QString::fromUtf8(c.typed)).ok);

@@ -3,7 +3,10 @@
 
 #include "reminder_window_fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QTest>
 
 #include <optional>
 
@@ -123,6 +126,31 @@ TEST_F(WindowTest, TargetTypedDuringTheCountCountsFromTheNextTick)
     ASSERT_EQ(boxes.prompts.size(), 1u);
     EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
     EXPECT_EQ(sek(), QStringLiteral(":06"));
+}
+
+// A number pasted whole, longer than any count and than a line edit takes by
+// default: the box keeps all of it, the count never reaches it, and the
+// close saves a value that the next start reads as out of range.
+TEST_F(WindowTest, PastedNumberPastAnyCountIsKeptWholeAndNeverAlerts)
+{
+    start();
+    QLineEdit *edit = control<QLineEdit>("Text1");
+    const QString digits(40000, u'9');
+    QApplication::clipboard()->setText(digits);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(edit->text().size(), digits.size());
+
+    click("Command1");
+    tick(3 * 60);
+    EXPECT_TRUE(boxes.prompts.empty());
+    EXPECT_EQ(minuty(), QStringLiteral("3"));
+
+    ASSERT_EQ(runEventLoopWith([this] { form->close(); }), 0);
+    form.reset();
+    start();
+    EXPECT_EQ(control<QLineEdit>("Text1")->text(), QStringLiteral("20"));
 }
 
 const QString alertPromptFor0 = QStringLiteral(
