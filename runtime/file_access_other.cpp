@@ -12,7 +12,4 @@ bool openRegularFile(QFile &file, const QString &path)
     return file.open(QIODevice::ReadOnly);
 }
 
-// Without POSIX calls the file system keeps the rename as it sees fit.
-void syncDirectory(const QString &) {}
-
 } // namespace runtime

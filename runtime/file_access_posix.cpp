@@ -22,15 +22,4 @@ bool openRegularFile(QFile &file, const QString &path)
     return true;
 }
 
-void syncDirectory(const QString &directory)
-{
-    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    // The new file's bytes are on the disk already; a folder that cannot be
-    // synced only leaves the old name's state to the file system.
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace runtime

@@ -10,6 +10,10 @@ namespace runtime {
 // installation. Empty when the folder cannot be found.
 QString programDirectory();
 
+// A path as the user knows it, for messages: within the program directory,
+// the folder's name as the program found it at start.
+QString shownPath(const QString &path);
+
 // A file name joined to a directory; empty when the directory is.
 QString pathInDirectory(const QString &directory, const QString &fileName);
 

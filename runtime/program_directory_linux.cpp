@@ -1,5 +1,7 @@
 #include "runtime/program_directory.h"
 
+#include <QFile>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,7 +15,13 @@ namespace {
 // another system), and Qt's paths are text. The folder is opened once by its
 // bytes and from then on named through its descriptor, which every file call
 // and every library accepts; it stays right even when the folder is renamed.
-QString openProgramDirectory()
+// Messages name it as it was called at start.
+struct ProgramFolder {
+    QString descriptorPath;
+    QString startName;
+};
+
+ProgramFolder openProgramDirectory()
 {
     std::string program(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
@@ -27,15 +35,34 @@ QString openProgramDirectory()
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return {};
-    return QStringLiteral("/proc/self/fd/%1").arg(fd);
+    return {QStringLiteral("/proc/self/fd/%1").arg(fd), QFile::decodeName(QByteArray::fromStdString(directory))};
+}
+
+const ProgramFolder &programFolder()
+{
+    static const ProgramFolder folder = openProgramDirectory();
+    return folder;
 }
 
 } // namespace
 
 QString programDirectory()
 {
-    static const QString directory = openProgramDirectory();
-    return directory;
+    return programFolder().descriptorPath;
+}
+
+QString shownPath(const QString &path)
+{
+    const ProgramFolder &folder = programFolder();
+    if (folder.descriptorPath.isEmpty() || !path.startsWith(folder.descriptorPath))
+        return path;
+    const QString rest = path.mid(folder.descriptorPath.size());
+    if (rest.isEmpty())
+        return folder.startName;
+    if (!rest.startsWith(u'/'))
+        return path;
+    // The top folder's name already ends in the separator.
+    return folder.startName.endsWith(u'/') ? folder.startName + rest.mid(1) : folder.startName + rest;
 }
 
 } // namespace runtime

@@ -9,4 +9,10 @@ QString programDirectory()
     return QCoreApplication::applicationDirPath();
 }
 
+// The program directory is named by its path here already.
+QString shownPath(const QString &path)
+{
+    return path;
+}
+
 } // namespace runtime

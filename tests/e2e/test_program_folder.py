@@ -3,6 +3,7 @@ encoding, a copy without the sound module, a file that cannot be saved when
 nobody is there to read a message, and no display at all."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -85,6 +86,27 @@ class ProgramFolderTest(DesktopTestCase):
             program.process.send_signal(signal.SIGTERM)
             self.assertEnded(program)
 
+    def test_failed_save_names_the_folder_as_started_and_says_why_in_polish(self):
+        with self.desktop() as desktop:
+            folder = desktop.program_dir
+            os.mkdir(os.path.join(folder, "licz.txt"))
+            program = desktop.start_program()
+            desktop.wait_main_window()
+            program.process.send_signal(signal.SIGTERM)
+            self.assertEnded(program)
+            self.assertIn(f"{SAVE_FAILED}: {folder}/licz.txt to nie zwykły plik, tylko folder\n", program.log())
+
+            # The folder goes while the program runs (a cleanup, an unmounted
+            # stick): the message says so and names it as it was.
+            os.rmdir(os.path.join(folder, "licz.txt"))
+            program = desktop.start_program()
+            desktop.wait_main_window()
+            shutil.rmtree(folder)
+            program.process.send_signal(signal.SIGTERM)
+            self.assertEnded(program)
+            self.assertIn(f"{SAVE_FAILED}: folder {folder} został usunięty\n", program.log())
+            self.assertNotIn("/proc/self/fd", program.log())
+
     def test_save_reaches_the_disk_before_it_takes_the_name_and_the_folder_after(self):
         with self.desktop() as desktop:
             desktop.write_file("licz.txt", b" 45 \r\n")
@@ -99,7 +121,7 @@ class ProgramFolderTest(DesktopTestCase):
 
             with open(calls, encoding="utf-8", errors="replace") as log:
                 lines = [line for line in log if "= 0" in line]
-            renames = [i for i, line in enumerate(lines) if "rename" in line and '/licz.txt"' in line]
+            renames = [i for i, line in enumerate(lines) if "rename" in line and 'licz.txt")' in line]
             self.assertEqual(len(renames), 1, lines)
             synced = ["sync(" in line for line in lines]
             self.assertTrue(any(synced[:renames[0]]), lines)

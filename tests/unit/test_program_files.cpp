@@ -14,9 +14,20 @@
 #include <optional>
 
 #ifdef __linux__
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
 
 #include <chrono>
 #include <functional>
@@ -256,18 +267,6 @@ TEST_F(ProgramFilesTest, SaveIntoADirectoryThatIsNotThereFails)
     EXPECT_EQ(dir.read(QStringLiteral("plain-file")), QByteArray("not a directory\n"));
 }
 
-TEST_F(ProgramFilesTest, SaveRemovesTheTemporariesOfAnEarlierKilledSave)
-{
-    // The names Qt's save file gives its temporaries, and two that are not.
-    dir.write(QStringLiteral("licz.txt.aB3xY9"), " 45 ");
-    dir.write(QStringLiteral("licz.txt.Qw0000"), "");
-    dir.write(QStringLiteral("licz.txt.kopia-1"), " 12 \r\n");
-    dir.write(QStringLiteral("pol.txt.aB3xY9"), "abc\r\n");
-    ASSERT_TRUE(files.saveTargetMinutes(QStringLiteral("30")).ok);
-    EXPECT_EQ(dir.entries(), (QStringList{QStringLiteral("licz.txt"), QStringLiteral("licz.txt.kopia-1"),
-                                          QStringLiteral("pol.txt.aB3xY9")}));
-}
-
 TEST(ProgramFilesWithoutDirectory, ReadsNothingAndSaysWhyItCannotSave)
 {
     const ProgramFiles files{QString()};
@@ -288,6 +287,294 @@ TEST_F(ProgramFilesTest, SaveOverADirectoryNamedLiczTxtFailsAndLeavesIt)
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("licz.txt"))).isDir());
     EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("licz.txt")});
 }
+
+#ifdef __linux__
+struct FileKind {
+    mode_t type = 0;
+    dev_t device = 0;
+    QByteArray linkedTo; // empty unless a link
+};
+
+FileKind kindAt(const QString &path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    FileKind kind{status.st_mode & S_IFMT, status.st_rdev, {}};
+    if (S_ISLNK(status.st_mode))
+        kind.linkedTo = QFile::encodeName(QFile::symLinkTarget(path));
+    return kind;
+}
+
+bool operator==(const FileKind &a, const FileKind &b)
+{
+    return a.type == b.type && a.device == b.device && a.linkedTo == b.linkedTo;
+}
+
+// A null device of the test's own: whatever reaches it harms nothing.
+bool makeDeviceNode(const QString &path)
+{
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+void makeSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+// Only a regular file is ever written. A link to one stays a link and the
+// file it names takes the bytes; anything else is left as it is, and the
+// reason says what it is.
+TEST_F(ProgramFilesTest, SaveWritesOnlyRegularFiles)
+{
+    const QString licz = dir.filePath(QStringLiteral("licz.txt"));
+    const bool mayMakeDevices = makeDeviceNode(dir.filePath(QStringLiteral("probe")));
+    QFile::remove(dir.filePath(QStringLiteral("probe")));
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        const char *written;  // the file that takes the bytes; nullptr: refused
+        const char *kind;     // what the refusal names
+        bool needsDevices;
+    } cases[] = {
+        {"regular file", [&] { dir.write(QStringLiteral("licz.txt"), " 45 \r\n"); }, "licz.txt", nullptr, false},
+        {"link to a regular file",
+         [&] {
+             dir.write(QStringLiteral("dane/minuty.txt"), " 45 \r\n");
+             QFile::link(QStringLiteral("dane/minuty.txt"), licz);
+         },
+         "dane/minuty.txt", nullptr, false},
+        {"link to a file not made yet", [&] { QFile::link(QStringLiteral("dane/nowy.txt"), licz); },
+         "dane/nowy.txt", nullptr, false},
+        {"device node", [&] { ASSERT_TRUE(makeDeviceNode(licz)); }, nullptr, "urządzenie", true},
+        {"link to a device node",
+         [&] {
+             ASSERT_TRUE(makeDeviceNode(dir.filePath(QStringLiteral("dane/null"))));
+             QFile::link(dir.filePath(QStringLiteral("dane/null")), licz);
+         },
+         nullptr, "urządzenie", true},
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(licz).constData(), 0666), 0); }, nullptr,
+         "potok nazwany", false},
+        {"link to a named pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("dane/potok"))).constData(), 0666), 0);
+             QFile::link(QStringLiteral("dane/potok"), licz);
+         },
+         nullptr, "potok nazwany", false},
+        {"socket", [&] { makeSocket(licz); }, nullptr, "gniazdo", false},
+        {"folder", [&] { QDir(dir.path()).mkdir(QStringLiteral("licz.txt")); }, nullptr, "folder", false},
+        {"link to a folder", [&] { QFile::link(QStringLiteral("dane"), licz); }, nullptr, "folder", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsDevices && !mayMakeDevices) {
+            std::cout << "skipped \"" << c.name << "\": no right to make device nodes here\n";
+            continue;
+        }
+        QDir(dir.filePath(QStringLiteral("dane"))).removeRecursively();
+        QDir(licz).removeRecursively();
+        QFile::remove(licz);
+        QDir(dir.path()).mkdir(QStringLiteral("dane"));
+        c.make();
+        const FileKind before = kindAt(licz);
+        const QString finalTarget = QFileInfo(licz).isSymLink() ? QFileInfo(licz).symLinkTarget() : licz;
+        const FileKind targetBefore = kindAt(finalTarget);
+        const QStringList entriesBefore = dir.entries();
+
+        const auto result = files.saveTargetMinutes(QStringLiteral("30"));
+
+        EXPECT_EQ(kindAt(licz), before) << "licz.txt itself was replaced";
+        if (c.written) {
+            EXPECT_TRUE(result.ok) << result.error.toStdString();
+            EXPECT_EQ(dir.read(QString::fromUtf8(c.written)), QByteArray(" 30 \r\n"));
+        } else {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(kindAt(finalTarget), targetBefore) << "what the link names was replaced";
+            EXPECT_TRUE(result.error.contains(dir.path())) << result.error.toStdString();
+            EXPECT_TRUE(result.error.endsWith(QStringLiteral("to nie zwykły plik, tylko ") + QString::fromUtf8(c.kind)))
+                << result.error.toStdString();
+        }
+        EXPECT_EQ(dir.entries(), entriesBefore) << "a temporary was left";
+        QDir nameless(dir.filePath(QStringLiteral("dane")));
+        EXPECT_EQ(nameless.entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).filter(
+                      QStringLiteral(".saving-")),
+                  QStringList());
+    }
+}
+
+struct Owner {
+    uid_t user;
+    gid_t group;
+    mode_t mode;
+};
+
+Owner ownerOf(const QString &path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    return {status.st_uid, status.st_gid, status.st_mode & 07777};
+}
+
+// Saves as another user in a process of its own: the user `user`, group
+// `user`, belonging also to `extraGroup`. Whether the save succeeded.
+bool saveAs(uid_t user, gid_t extraGroup, const QString &directory)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t groups[] = {extraGroup};
+        if (::setgroups(1, groups) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(2);
+        const auto result = ProgramFiles(directory).saveTargetMinutes(QStringLiteral("30"));
+        if (!result.ok)
+            std::fprintf(stderr, "%s\n", result.error.toLocal8Bit().constData());
+        ::_exit(result.ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The saved file keeps its owner, group and permissions as far as the saving
+// user may set them: root all of them; another user the group he belongs to.
+TEST_F(ProgramFilesTest, SaveKeepsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "setting other owners and users needs root";
+    constexpr uid_t nobody = 65534;
+    constexpr uid_t someoneElse = 12345;
+    constexpr gid_t sharedGroup = 4242;
+    const QString licz = dir.filePath(QStringLiteral("licz.txt"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const struct {
+        const char *name;
+        Owner before;
+        bool asRoot;
+        Owner after;
+    } cases[] = {
+        {"root keeps another user's file his", {someoneElse, sharedGroup, 0640}, true, {someoneElse, sharedGroup, 0640}},
+        {"a user keeps the shared group", {nobody, sharedGroup, 0660}, false, {nobody, sharedGroup, 0660}},
+        {"a user keeps the group of a file he may not own", {someoneElse, sharedGroup, 0666}, false,
+         {nobody, sharedGroup, 0666}},
+        {"a group he is not in goes", {someoneElse, someoneElse, 0666}, false, {nobody, nobody, 0666}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(QStringLiteral("licz.txt"), " 45 \r\n");
+        ASSERT_EQ(::chown(QFile::encodeName(licz).constData(), c.before.user, c.before.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(licz).constData(), c.before.mode), 0);
+
+        if (c.asRoot)
+            ASSERT_TRUE(files.saveTargetMinutes(QStringLiteral("30")).ok);
+        else
+            ASSERT_TRUE(saveAs(nobody, sharedGroup, dir.path()));
+
+        EXPECT_EQ(dir.read(QStringLiteral("licz.txt")), QByteArray(" 30 \r\n"));
+        const Owner after = ownerOf(licz);
+        EXPECT_EQ(after.user, c.after.user);
+        EXPECT_EQ(after.group, c.after.group);
+        EXPECT_EQ(after.mode, c.after.mode) << std::oct << after.mode;
+    }
+}
+
+// A save that was killed between naming its temporary and the rename leaves
+// that temporary; the next save removes it. Nothing else goes: not a file
+// another copy is saving right now, not a user's file of a similar name.
+TEST_F(ProgramFilesTest, SaveRemovesOnlyItsOwnLeftoverTemporaries)
+{
+    const QString leftover = QStringLiteral(".licz.txt.saving-0123abcd");
+    const QString inProgress = QStringLiteral(".licz.txt.saving-89abcdef");
+    const QStringList usersFiles = {QStringLiteral("licz.txt.backup"), QStringLiteral("licz.txt.Backup"),
+                                    QStringLiteral("licz.txt.aB3xY9"), QStringLiteral("licz.txt.kopia-1"),
+                                    QStringLiteral(".licz.txt.saving-notatki"),
+                                    QStringLiteral(".pol.txt.saving-0123abcd")};
+    dir.write(leftover, " 45 \r\n");
+    dir.write(inProgress, " 46 \r\n");
+    for (const QString &name : usersFiles)
+        dir.write(name, "kopia\r\n");
+    // Another copy's save holds its temporary's lock until the rename.
+    const int otherCopy = ::open(QFile::encodeName(dir.filePath(inProgress)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(otherCopy, 0);
+    ASSERT_EQ(::flock(otherCopy, LOCK_EX), 0);
+
+    ASSERT_TRUE(files.saveTargetMinutes(QStringLiteral("30")).ok);
+    QStringList expected = usersFiles + QStringList{inProgress, QStringLiteral("licz.txt")};
+    expected.sort();
+    EXPECT_EQ(dir.entries(), expected);
+
+    ::close(otherCopy);
+    ASSERT_TRUE(files.saveTargetMinutes(QStringLiteral("31")).ok);
+    expected.removeOne(inProgress);
+    EXPECT_EQ(dir.entries(), expected);
+    for (const QString &name : usersFiles)
+        EXPECT_EQ(dir.read(name), QByteArray("kopia\r\n")) << name.toStdString();
+}
+
+// Two copies of the program closing at the same moment: neither save may
+// break the other's, and the file holds one of the two values.
+TEST_F(ProgramFilesTest, TwoCopiesSavingAtOnceBothSucceed)
+{
+    const auto saveMany = [this](const char *target) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int failures = 0;
+            for (int i = 0; i < 300; ++i)
+                failures += ProgramFiles(dir.path()).saveTargetMinutes(QString::fromUtf8(target)).ok ? 0 : 1;
+            ::_exit(failures > 0 ? 1 : 0);
+        }
+        return child;
+    };
+    const pid_t first = saveMany("30");
+    const pid_t second = saveMany("31");
+    for (pid_t child : {first, second}) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    const QByteArray saved = dir.read(QStringLiteral("licz.txt"));
+    EXPECT_TRUE(saved == " 30 \r\n" || saved == " 31 \r\n") << saved.constData();
+    EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("licz.txt")});
+}
+
+// The reason is the program's own Polish text and names the path the user
+// gave, never a system text in another language.
+TEST_F(ProgramFilesTest, FailedSaveSaysWhyInPolishNamingThePath)
+{
+    dir.write(QStringLiteral("plik"), "not a directory\n");
+    QDir(dir.path()).mkdir(QStringLiteral("zniknie"));
+    const int removedFolder = ::open(QFile::encodeName(dir.filePath(QStringLiteral("zniknie"))).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(removedFolder, 0);
+    const QString removedFolderPath = QStringLiteral("/proc/self/fd/%1").arg(removedFolder);
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("zniknie"))).removeRecursively());
+    const struct {
+        const char *name;
+        QString directory;
+        QString reason;
+    } cases[] = {
+        {"missing folder", dir.filePath(QStringLiteral("brak")),
+         QStringLiteral("folder %1 nie istnieje").arg(dir.filePath(QStringLiteral("brak")))},
+        {"a file in place of the folder", dir.filePath(QStringLiteral("plik")),
+         QStringLiteral("%1 nie jest folderem").arg(dir.filePath(QStringLiteral("plik")))},
+        {"folder removed while the program runs", removedFolderPath,
+         QStringLiteral("folder %1 został usunięty").arg(removedFolderPath)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = ProgramFiles(c.directory).saveTargetMinutes(QStringLiteral("30"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, c.reason);
+    }
+    ::close(removedFolder);
+}
+#endif
 
 #ifdef __linux__
 // Makes every write that would grow a file fail, as a full disk does. The
@@ -334,7 +621,7 @@ TEST_F(ProgramFilesTest, FailedWriteReportsAndKeepsThePreviousFile)
     }
 
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(result.error, QStringLiteral("plik w folderze %1 przekroczyłby dozwolony rozmiar").arg(dir.path()));
     EXPECT_EQ(dir.read(QStringLiteral("licz.txt")), previous);
     // No half-written file is left beside it.
     EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("licz.txt")});

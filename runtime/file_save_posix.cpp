@@ -1,0 +1,363 @@
+#include "runtime/text_file.h"
+
+#include "runtime/program_directory.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace runtime {
+namespace {
+
+// Links are followed this many times at most, as the system itself does.
+constexpr int maxLinks = 40;
+
+QString shown(const QByteArray &path)
+{
+    return shownPath(QFile::decodeName(path));
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// What a file that is no regular file is, for the user.
+QString kindOf(mode_t mode)
+{
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("urządzenie");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("potok nazwany");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("gniazdo");
+    if (S_ISDIR(mode))
+        return QStringLiteral("folder");
+    return QStringLiteral("plik specjalny");
+}
+
+// Why a step in the folder failed, in the user's words. The system's own
+// texts follow the locale's language, which need not be the program's.
+QString folderReason(int error, const QByteArray &folder)
+{
+    const QString name = shown(folder);
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("folder %1 nie istnieje").arg(name);
+    case ENOTDIR:
+        return QStringLiteral("%1 nie jest folderem").arg(name);
+    case EACCES:
+        return QStringLiteral("brak uprawnień do zapisu w folderze %1").arg(name);
+    case EPERM:
+        return QStringLiteral("system nie pozwala na zmiany w folderze %1").arg(name);
+    case EROFS:
+        return QStringLiteral("folder %1 leży na nośniku tylko do odczytu").arg(name);
+    case ENOSPC:
+        return QStringLiteral("brak miejsca na dysku w folderze %1").arg(name);
+    case EDQUOT:
+        return QStringLiteral("wyczerpany przydział miejsca na dysku w folderze %1").arg(name);
+    case EFBIG:
+        return QStringLiteral("plik w folderze %1 przekroczyłby dozwolony rozmiar").arg(name);
+    case ELOOP:
+        return QStringLiteral("dowiązania w %1 tworzą pętlę lub są zbyt długim łańcuchem").arg(name);
+    case ENAMETOOLONG:
+        return QStringLiteral("ścieżka %1 jest za długa").arg(name);
+    case EIO:
+        return QStringLiteral("błąd zapisu na dysk w folderze %1").arg(name);
+    default:
+        return QStringLiteral("błąd systemu numer %1 w folderze %2").arg(error).arg(name);
+    }
+}
+
+struct Target {
+    QByteArray path; // the file that takes the bytes; a link's final target
+    QString refusal; // why it may not be written; empty when it may
+};
+
+// Follows links from `path` to the file they name. Only a regular file, or
+// none yet, may be written: replacing a device, a pipe or a socket breaks
+// what uses it, and a folder cannot take the bytes.
+Target resolveTarget(const QByteArray &path)
+{
+    QByteArray current = path;
+    for (int links = 0; links <= maxLinks; ++links) {
+        struct stat status {};
+        if (::lstat(current.constData(), &status) != 0) {
+            if (errno == ENOENT)
+                return {current, {}};
+            return {current, folderReason(errno, folderOf(current))};
+        }
+        if (S_ISREG(status.st_mode))
+            return {current, {}};
+        if (!S_ISLNK(status.st_mode)) {
+            const QString kind = kindOf(status.st_mode);
+            if (current == path)
+                return {current, QStringLiteral("%1 to nie zwykły plik, tylko %2").arg(shown(path), kind)};
+            return {current, QStringLiteral("%1 wskazuje na %2, a to nie zwykły plik, tylko %3")
+                                 .arg(shown(path), shown(current), kind)};
+        }
+        QByteArray linked(static_cast<qsizetype>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t length = ::readlink(current.constData(), linked.data(), static_cast<size_t>(linked.size()));
+        if (length < 0 || length >= linked.size())
+            return {current, folderReason(length < 0 ? errno : ENAMETOOLONG, folderOf(current))};
+        linked.truncate(length);
+        current = linked.startsWith('/') ? linked : folderOf(current) + '/' + linked;
+    }
+    return {current, folderReason(ELOOP, folderOf(path))};
+}
+
+// A name no user gives a file: "." , the file's name, ".saving-" and eight
+// hexadecimal digits.
+QByteArray temporaryPrefix(const QByteArray &name)
+{
+    return '.' + name + ".saving-";
+}
+
+bool isTemporaryName(const QByteArray &entry, const QByteArray &prefix)
+{
+    if (entry.size() != prefix.size() + 8 || !entry.startsWith(prefix))
+        return false;
+    for (char c : entry.mid(prefix.size())) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+QByteArray newTemporaryName(const QByteArray &name)
+{
+    return temporaryPrefix(name) + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+}
+
+// Whether `fd` is still the file that `entry` names in the folder.
+bool stillNamed(int folder, const QByteArray &entry, int fd)
+{
+    struct stat named {}, opened {};
+    return ::fstatat(folder, entry.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &opened) == 0
+        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// A save holds a lock on its temporary from before the temporary has a name
+// until it has taken the file's name. One that can be locked was left by a
+// save that was killed in between; another copy's save in progress cannot.
+void removeLeftoverTemporaries(int folder, const QByteArray &name)
+{
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    const QByteArray prefix = temporaryPrefix(name);
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArray entryName(entry->d_name);
+        if (!isTemporaryName(entryName, prefix))
+            continue;
+        int fd = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            fd = ::openat(folder, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+            && stillNamed(folder, entryName, fd))
+            ::unlinkat(folder, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(entries);
+}
+
+// A new file in the folder that nobody else can see yet, locked; -1 and errno
+// when none can be made.
+int createUnnamedFile(int folder)
+{
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            return fd;
+        }
+        // Some file systems make no unnamed files; a named one then serves.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return -1;
+    }
+#endif
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+// A new, locked file under a temporary name. Another copy's cleanup may
+// remove the name before the lock is taken; then a new name is tried.
+int createNamedTemporary(int folder, const QByteArray &name, QByteArray &temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = newTemporaryName(name);
+        const int fd = ::openat(folder, temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX) == 0 && stillNamed(folder, temporary, fd))
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the unnamed file a temporary name beside the file it will replace.
+bool nameUnnamedFile(int fd, int folder, const QByteArray &name, QByteArray &temporary)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = newTemporaryName(name);
+        if (::linkat(AT_FDCWD, self.constData(), folder, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// The file keeps its owner, group and permissions where the system lets the
+// saving user set them; a user who may not give it away may still keep a
+// group he belongs to.
+void takeOverOwnershipAndMode(int fd, const struct stat &previous)
+{
+    if (::fchown(fd, previous.st_uid, previous.st_gid) != 0
+        && ::fchown(fd, static_cast<uid_t>(-1), previous.st_gid) != 0) {
+        // Neither: the file belongs to the saving user, as any file he makes.
+    }
+    ::fchmod(fd, previous.st_mode & 0777);
+}
+
+bool writeAll(int fd, const QByteArray &content)
+{
+    qsizetype written = 0;
+    while (written < content.size()) {
+        const ssize_t step = ::write(fd, content.constData() + written, static_cast<size_t>(content.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            return false;
+        written += step;
+    }
+    return true;
+}
+
+bool folderIsGone(int folder)
+{
+    struct stat status {};
+    return ::fstat(folder, &status) == 0 && status.st_nlink == 0;
+}
+
+class SaveInFolder {
+public:
+    SaveInFolder(int folder, QByteArray folderPath, QByteArray name)
+        : m_folder(folder)
+        , m_folderPath(std::move(folderPath))
+        , m_name(std::move(name))
+    {
+    }
+
+    ~SaveInFolder()
+    {
+        if (!m_temporary.isEmpty())
+            ::unlinkat(m_folder, m_temporary.constData(), 0);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    WriteResult run(const QByteArray &content)
+    {
+        struct stat previous {};
+        const bool exists = ::fstatat(m_folder, m_name.constData(), &previous, AT_SYMLINK_NOFOLLOW) == 0;
+        if (exists && !S_ISREG(previous.st_mode))
+            return failed(QStringLiteral("%1 to nie zwykły plik, tylko %2").arg(shown(filePath()), kindOf(previous.st_mode)));
+        if (exists && ::faccessat(m_folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
+            return failed(QStringLiteral("plik %1 jest tylko do odczytu").arg(shown(filePath())));
+        removeLeftoverTemporaries(m_folder, m_name);
+
+        m_fd = createUnnamedFile(m_folder);
+        const bool unnamed = m_fd >= 0;
+        if (!unnamed && errno == EOPNOTSUPP)
+            m_fd = createNamedTemporary(m_folder, m_name, m_temporary);
+        if (m_fd < 0)
+            return failedInFolder(errno);
+        if (exists)
+            takeOverOwnershipAndMode(m_fd, previous);
+        // The bytes reach the disk before the file takes the name, so a power
+        // cut leaves the old file or the new one, never an empty one.
+        if (!writeAll(m_fd, content) || ::fsync(m_fd) != 0)
+            return failedInFolder(errno);
+        if (unnamed && !nameUnnamedFile(m_fd, m_folder, m_name, m_temporary))
+            return failedInFolder(errno);
+        if (::renameat(m_folder, m_temporary.constData(), m_folder, m_name.constData()) != 0)
+            return failedInFolder(errno);
+        m_temporary.clear();
+        // The new name lasts through a power cut once the folder is synced; a
+        // folder that cannot be synced leaves that to the file system.
+        ::fsync(m_folder);
+        return {true, {}};
+    }
+
+private:
+    QByteArray filePath() const { return m_folderPath + '/' + m_name; }
+
+    WriteResult failed(const QString &reason) const { return {false, reason}; }
+
+    WriteResult failedInFolder(int error) const
+    {
+        if (folderIsGone(m_folder))
+            return failed(QStringLiteral("folder %1 został usunięty").arg(shown(m_folderPath)));
+        return failed(folderReason(error, m_folderPath));
+    }
+
+    int m_folder;
+    QByteArray m_folderPath;
+    QByteArray m_name;
+    int m_fd = -1;
+    QByteArray m_temporary; // the name the new file has while it has one
+};
+
+} // namespace
+
+WriteResult replaceFileContent(const QString &path, const QByteArray &content)
+{
+    const Target target = resolveTarget(QFile::encodeName(path));
+    if (!target.refusal.isEmpty())
+        return {false, target.refusal};
+    const QByteArray folderPath = folderOf(target.path);
+    const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return {false, folderReason(errno, folderPath)};
+    if (folderIsGone(folder)) {
+        ::close(folder);
+        return {false, QStringLiteral("folder %1 został usunięty").arg(shown(folderPath))};
+    }
+    WriteResult result = SaveInFolder(folder, folderPath, nameOf(target.path)).run(content);
+    ::close(folder);
+    return result;
+}
+
+} // namespace runtime
