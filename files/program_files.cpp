@@ -22,7 +22,7 @@ QString ProgramFiles::pathOf(const QString &fileName) const
     return runtime::pathInDirectory(m_directory, fileName);
 }
 
-QString ProgramFiles::readFirstLineOrAdmin(const QString &fileName) const
+QByteArray ProgramFiles::readFirstLineOrAdmin(const QString &fileName) const
 {
     return runtime::readFirstLine(pathOf(fileName)).value_or(missingValue);
 }
@@ -31,7 +31,8 @@ QString ProgramFiles::loadTargetMinutes() const
 {
     // A number too large for the count is treated like no saved value rather
     // than keeping the program from starting.
-    const auto saved = runtime::toInt32(runtime::lenientParse(readFirstLineOrAdmin(targetMinutesFile)));
+    const auto saved = runtime::toInt32(
+        runtime::lenientParse(QString::fromLocal8Bit(readFirstLineOrAdmin(targetMinutesFile))));
     const std::int32_t minutes = saved.value_or(0) != 0 ? *saved : defaultTargetMinutes;
     return runtime::numberToText(minutes);
 }

@@ -12,7 +12,7 @@ inline const QString signUpIdFile = QStringLiteral("pol2.txt");
 inline const QString alertAddressFile = QStringLiteral("go.txt");
 
 // What a one-line file gives when it is missing or holds no bytes.
-inline const QString missingValue = QStringLiteral("admin");
+inline const QByteArray missingValue = QByteArrayLiteral("admin");
 
 // Why nothing is saved when the program's folder could not be found.
 inline const QString directoryNotFoundReason = QStringLiteral("nie można ustalić folderu programu");
@@ -26,9 +26,9 @@ public:
     const QString &directory() const { return m_directory; }
     QString pathOf(const QString &fileName) const;
 
-    // The first line of the file, as it stands, or "admin". Read afresh on
+    // The first line of the file, byte for byte, or "admin". Read afresh on
     // every call, so an edited file counts at its next use.
-    QString readFirstLineOrAdmin(const QString &fileName) const;
+    QByteArray readFirstLineOrAdmin(const QString &fileName) const;
 
     // The target minutes as the text box shows them at start: the saved
     // whole number, or 20 when nothing usable is saved.

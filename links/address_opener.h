@@ -14,7 +14,7 @@ class AddressOpener {
 public:
     AddressOpener(runtime::Shell &shell, runtime::MessageBoxes &messageBoxes);
 
-    void openAddress(const QString &address);
+    void openAddress(const QByteArray &address);
 
 private:
     runtime::Shell &m_shell;

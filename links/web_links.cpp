@@ -5,22 +5,22 @@
 namespace links {
 
 namespace {
-QString httpAddress(const QString &host) { return QStringLiteral("http://") + host; }
+QByteArray httpAddress(const QString &host) { return "http://" + host.toUtf8(); }
 } // namespace
 
-QString firstSiteAddress()
+QByteArray firstSiteAddress()
 {
     return httpAddress(firstSiteHost);
 }
 
-QString secondSiteAddress(const QString &referralId)
+QByteArray secondSiteAddress(const QByteArray &referralId)
 {
-    return httpAddress(secondSiteHost) + QStringLiteral("/pages/index.php?refid=") + referralId;
+    return httpAddress(secondSiteHost) + "/pages/index.php?refid=" + referralId;
 }
 
-QString signUpAddress(const QString &referralId)
+QByteArray signUpAddress(const QByteArray &referralId)
 {
-    return httpAddress(serviceHost) + QStringLiteral("/?refid=") + referralId;
+    return httpAddress(serviceHost) + "/?refid=" + referralId;
 }
 
 WebLinks::WebLinks(const files::ProgramFiles &programFiles, AddressOpener &opener)

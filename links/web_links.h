@@ -7,9 +7,10 @@
 
 namespace links {
 
-QString firstSiteAddress();
-QString secondSiteAddress(const QString &referralId);
-QString signUpAddress(const QString &referralId);
+// Addresses as bytes: a referral id goes into them as its file holds it.
+QByteArray firstSiteAddress();
+QByteArray secondSiteAddress(const QByteArray &referralId);
+QByteArray signUpAddress(const QByteArray &referralId);
 
 // The three link commands. The referral ids are read on every use.
 class WebLinks {

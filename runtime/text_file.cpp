@@ -12,7 +12,7 @@ constexpr qint64 maxLineLength = 64 * 1024;
 
 } // namespace
 
-std::optional<QString> readFirstLine(const QString &path)
+std::optional<QByteArray> readFirstLine(const QString &path)
 {
     QFile file;
     if (path.isEmpty() || !openRegularFile(file, path))
@@ -25,7 +25,7 @@ std::optional<QString> readFirstLine(const QString &path)
         ++end;
     if (end > maxLineLength)
         return std::nullopt;
-    return QString::fromLocal8Bit(head.left(end));
+    return head.left(end);
 }
 
 } // namespace runtime

@@ -16,7 +16,7 @@ public:
     // what it starts gets the user's environment without them.
     explicit DesktopShell(QByteArrayList ownVariables = {});
 
-    void open(const QString &address, std::function<void()> onFailure) override;
+    void open(const QByteArray &address, std::function<void()> onFailure) override;
 
 private:
     // Used where the program starts the opener itself; the system's opener

@@ -13,10 +13,11 @@ DesktopShell::DesktopShell(QByteArrayList ownVariables)
 {
 }
 
-void DesktopShell::open(const QString &address, std::function<void()> onFailure)
+void DesktopShell::open(const QByteArray &address, std::function<void()> onFailure)
 {
-    // The system's opener answers at once, and only that it could not start.
-    if (!QDesktopServices::openUrl(QUrl::fromUserInput(address)))
+    // The system's opener takes text, in the system's encoding, and answers
+    // at once, and only that it could not start.
+    if (!QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromLocal8Bit(address))))
         QTimer::singleShot(0, &m_pending, std::move(onFailure));
 }
 

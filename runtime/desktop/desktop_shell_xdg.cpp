@@ -119,10 +119,9 @@ DesktopShell::DesktopShell(QByteArrayList ownVariables)
 {
 }
 
-void DesktopShell::open(const QString &address, std::function<void()> onFailure)
+void DesktopShell::open(const QByteArray &bytes, std::function<void()> onFailure)
 {
-    const QByteArray bytes = address.toLocal8Bit();
-    // xdg-open reads an argument that starts with "-" as an option (and
+    // The bytes go to xdg-open as they are, whatever their encoding. xdg-open reads an argument that starts with "-" as an option (and
     // "--help" even as a success), and no web address or absolute path starts
     // with one. A zero byte would cut the argument short.
     const bool passable = !bytes.startsWith('-') && !bytes.contains('\0');

@@ -612,9 +612,10 @@ class Desktop:
             return None
 
     def opened(self):
-        """The lines the xdg-open stand-in received, one per call."""
+        """The lines the xdg-open stand-in received, one per call; bytes
+        that are no UTF-8 are kept as surrogate escapes."""
         try:
-            with open(self.opened_log, encoding="utf-8") as log:
+            with open(self.opened_log, encoding="utf-8", errors="surrogateescape") as log:
                 return log.read().splitlines()
         except FileNotFoundError:
             return []

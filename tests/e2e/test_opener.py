@@ -97,6 +97,29 @@ class OpenerTest(DesktopTestCase):
             self.assertEqual(line, f"1|unset|{SECOND_SITE}{hostile_id}")
             self.assertFalse(os.path.exists(marker), "a shell ran part of the address")
 
+    def test_ids_and_addresses_in_any_encoding_arrive_byte_for_byte(self):
+        # Latin-2 letters, as a file from an old Windows folder holds them:
+        # no valid UTF-8, so nothing may decode them on the way.
+        latin2 = b"\xb1\xe6\xea"
+        with self.desktop() as desktop:
+            write_opener(desktop)
+            desktop.write_file("pol.txt", latin2 + b"&x y\r\n")
+            desktop.write_file("go.txt", b"http://trelk.example/" + latin2 + b"\r\n")
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.activate(window)
+            desktop.click_control(window, "Command4")
+            wait_until(lambda: len(opened_bytes(desktop)) == 1, 10, "the second site to reach the opener")
+            self.answer_yes_at_the_alert(desktop)
+            go_line = b"1|unset|http://trelk.example/" + latin2
+            wait_until(lambda: go_line in opened_bytes(desktop), 10, "go.txt's address to reach the opener")
+            # Less the first site's lines, which only mark the input barriers.
+            barrier = b"1|unset|" + FIRST_SITE.encode()
+            self.assertEqual([line for line in opened_bytes(desktop) if line != barrier], [
+                b"1|unset|" + SECOND_SITE.encode() + latin2 + b"&x y",
+                go_line,
+            ])
+
     def test_the_users_own_setting_of_the_tuning_variable_reaches_the_opener(self):
         with self.desktop() as desktop:
             write_opener(desktop)
@@ -180,6 +203,15 @@ class OpenerTest(DesktopTestCase):
             with open(release, "w"):
                 pass
             wait_until(lambda: not running(opener), 10, "the released opener to end")
+
+
+def opened_bytes(desktop):
+    """The stand-in's lines as bytes: what it was given need not be text."""
+    try:
+        with open(desktop.opened_log, "rb") as log:
+            return log.read().splitlines()
+    except FileNotFoundError:
+        return []
 
 
 def running(pid):

@@ -26,7 +26,7 @@ namespace testing_support {
 class RecordingShell : public runtime::Shell {
 public:
     // A refusal is answered at once: the core does not care when it comes.
-    void open(const QString &address, std::function<void()> onFailure) override
+    void open(const QByteArray &address, std::function<void()> onFailure) override
     {
         opened.append(address);
         if (onOpen)
@@ -35,9 +35,9 @@ public:
             onFailure();
     }
 
-    QStringList opened;
+    QByteArrayList opened;
     bool accepts = true;
-    std::function<void(const QString &)> onOpen;
+    std::function<void(const QByteArray &)> onOpen;
 };
 
 struct ShownMessage {

@@ -85,7 +85,7 @@ protected:
             if (style == runtime::StyleYesNoInformation)
                 stateWhileAsking = {clock.values(), window.visible, window.iconShown};
         };
-        shell.onOpen = [this](const QString &) { steps.push_back("open"); };
+        shell.onOpen = [this](const QByteArray &) { steps.push_back("open"); };
     }
 
     // Restart and tick until the alert has come and gone.
@@ -168,6 +168,7 @@ TEST_F(ExpiryAlertTest, YesOpensTheFirstLineOfGoTxtUnchanged)
         {"missing", std::nullopt, "admin"},
         {"no bytes", QByteArray(""), "admin"},
         {"empty first line", QByteArray("\r\nhttp://trelk.example\r\n"), ""},
+        {"Latin-2 letters", QByteArray("http://trelk.example/\xb1\xe6\xea\r\n"), "http://trelk.example/\xb1\xe6\xea"},
     };
     boxes.answer = runtime::AnswerYes;
     for (const auto &c : cases) {
@@ -177,7 +178,7 @@ TEST_F(ExpiryAlertTest, YesOpensTheFirstLineOfGoTxtUnchanged)
             dir.write(QStringLiteral("go.txt"), *c.goTxt);
         shell.opened.clear();
         countToTheAlert();
-        EXPECT_EQ(shell.opened, QStringList{QString::fromUtf8(c.opened)});
+        EXPECT_EQ(shell.opened, QByteArrayList{c.opened});
     }
 }
 
@@ -190,7 +191,7 @@ TEST_F(ExpiryAlertTest, GoTxtIsReadAtTheAnswerNotBefore)
         dir.write(QStringLiteral("go.txt"), "http://new.example\r\n");
     };
     countToTheAlert();
-    EXPECT_EQ(shell.opened, QStringList{QStringLiteral("http://new.example")});
+    EXPECT_EQ(shell.opened, QByteArrayList{"http://new.example"});
 }
 
 TEST_F(ExpiryAlertTest, NoOpensNothingAndLeavesTheCountStopped)
@@ -263,7 +264,7 @@ TEST_F(ExpiryAlertTest, RefusedAddressGivesExactlyOneErrorMessage)
     shell.accepts = false;
     countToTheAlert();
 
-    EXPECT_EQ(shell.opened, QStringList{QStringLiteral("admin")});
+    EXPECT_EQ(shell.opened, QByteArrayList{"admin"});
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].prompt, QString::fromUtf8("Błąd przy otwieraniu pliku!"));
     EXPECT_EQ(boxes.shown[1].style, 0);

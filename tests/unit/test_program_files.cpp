@@ -66,11 +66,13 @@ TEST_F(ProgramFilesTest, ReadIdGivesTheFirstLineVerbatimOrAdmin)
         {"no line end", QByteArray("only"), "only"},
         {"blank line", QByteArray(" \r\n"), " "},
         {"text not validated", QByteArray("a&b=c d;$(x)\r\n"), "a&b=c d;$(x)"},
+        // Bytes of any encoding: Latin-2 letters are no valid UTF-8.
+        {"Latin-2 letters", QByteArray("\xb1\xe6\xea\r\n"), "\xb1\xe6\xea"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         dir.setFile(QStringLiteral("pol.txt"), c.bytes);
-        EXPECT_EQ(files.readFirstLineOrAdmin(QStringLiteral("pol.txt")), QString::fromUtf8(c.expected));
+        EXPECT_EQ(files.readFirstLineOrAdmin(QStringLiteral("pol.txt")), QByteArray(c.expected));
     }
 }
 

@@ -29,14 +29,14 @@ protected:
 TEST_F(WebLinksTest, FirstSiteIsSchemeAndHostOnly)
 {
     webLinks.openFirstSite();
-    EXPECT_EQ(shell.opened, QStringList{QStringLiteral("http://harnox.example")});
+    EXPECT_EQ(shell.opened, QByteArrayList{"http://harnox.example"});
     EXPECT_TRUE(boxes.shown.empty());
 }
 
 struct IdCase {
     const char *name;
     std::optional<QByteArray> bytes;
-    const char *id;
+    QByteArray id;
 };
 
 const IdCase idCases[] = {
@@ -46,6 +46,9 @@ const IdCase idCases[] = {
     {"a plain word", QByteArray("kowal\r\n"), "kowal"},
     {"first of two lines", QByteArray("kowal\r\nnowak\r\n"), "kowal"},
     {"blanks and ampersand", QByteArray(" jan kowal&x=1 \r\n"), " jan kowal&x=1 "},
+    // Written on an old Windows: Latin-2 letters, no valid UTF-8.
+    {"Latin-2 letters", QByteArray("\xb1\xe6\xea\r\n"), "\xb1\xe6\xea"},
+    {"UTF-8 letters", QByteArray("\xc4\x85\xc4\x87\r\n"), "\xc4\x85\xc4\x87"},
 };
 
 TEST_F(WebLinksTest, SecondSiteCarriesTheIdFromPolTxt)
@@ -56,9 +59,7 @@ TEST_F(WebLinksTest, SecondSiteCarriesTheIdFromPolTxt)
         dir.setFile(QStringLiteral("pol.txt"), c.bytes);
         shell.opened.clear();
         webLinks.openSecondSite();
-        EXPECT_EQ(shell.opened,
-                  QStringList{QStringLiteral("http://pelmirov.example/pages/index.php?refid=")
-                              + QString::fromUtf8(c.id)});
+        EXPECT_EQ(shell.opened, QByteArrayList{"http://pelmirov.example/pages/index.php?refid=" + c.id});
     }
 }
 
@@ -70,8 +71,7 @@ TEST_F(WebLinksTest, SignUpCarriesTheIdFromPol2Txt)
         dir.setFile(QStringLiteral("pol2.txt"), c.bytes);
         shell.opened.clear();
         webLinks.openSignUp();
-        EXPECT_EQ(shell.opened, QStringList{QStringLiteral("http://trelk.example/?refid=")
-                                            + QString::fromUtf8(c.id)});
+        EXPECT_EQ(shell.opened, QByteArrayList{"http://trelk.example/?refid=" + c.id});
     }
 }
 
@@ -88,12 +88,12 @@ TEST_F(WebLinksTest, EachClickReadsTheIdFileAnew)
     QFile::remove(dir.filePath(QStringLiteral("pol.txt")));
     webLinks.openSecondSite();
 
-    const QStringList expected = {
-        QStringLiteral("http://pelmirov.example/pages/index.php?refid=first"),
-        QStringLiteral("http://trelk.example/?refid=one"),
-        QStringLiteral("http://pelmirov.example/pages/index.php?refid=second"),
-        QStringLiteral("http://trelk.example/?refid=two"),
-        QStringLiteral("http://pelmirov.example/pages/index.php?refid=admin"),
+    const QByteArrayList expected = {
+        "http://pelmirov.example/pages/index.php?refid=first",
+        "http://trelk.example/?refid=one",
+        "http://pelmirov.example/pages/index.php?refid=second",
+        "http://trelk.example/?refid=two",
+        "http://pelmirov.example/pages/index.php?refid=admin",
     };
     EXPECT_EQ(shell.opened, expected);
 }
@@ -128,8 +128,8 @@ TEST_F(WebLinksTest, OpenAddressPassesTheAddressUnchanged)
     for (const char *address : addresses) {
         SCOPED_TRACE(address);
         shell.opened.clear();
-        opener.openAddress(QString::fromUtf8(address));
-        EXPECT_EQ(shell.opened, QStringList{QString::fromUtf8(address)});
+        opener.openAddress(address);
+        EXPECT_EQ(shell.opened, QByteArrayList{address});
     }
     EXPECT_TRUE(boxes.shown.empty());
 }

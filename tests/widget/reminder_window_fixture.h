@@ -38,9 +38,11 @@ namespace widget_tests {
 
 class RecordingShell final : public runtime::Shell {
 public:
-    void open(const QString &address, std::function<void()> onFailure) override
+    // Recorded as text: the window's tests are about which address each
+    // command opens; the bytes themselves are the core's tests' matter.
+    void open(const QByteArray &address, std::function<void()> onFailure) override
     {
-        opened.append(address);
+        opened.append(QString::fromUtf8(address));
         if (!accepts)
             onFailure();
     }
