@@ -205,34 +205,47 @@ int createUnnamedFile(int folder)
     return -1;
 }
 
-// A new, locked file under a temporary name. Another copy's cleanup may
-// remove the name before the lock is taken; then a new name is tried.
+// A new, locked file under a temporary name, which `temporary` receives.
+// Another copy's cleanup may remove the name before the lock is taken; then
+// a new name is tried.
 int createNamedTemporary(int folder, const QByteArray &name, QByteArray &temporary)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = newTemporaryName(name);
-        const int fd = ::openat(folder, temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const QByteArray candidate = newTemporaryName(name);
+        const int fd = ::openat(folder, candidate.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return -1;
         }
-        if (::flock(fd, LOCK_EX) == 0 && stillNamed(folder, temporary, fd))
+        if (::flock(fd, LOCK_EX) != 0) {
+            const int error = errno;
+            ::unlinkat(folder, candidate.constData(), 0);
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+        if (stillNamed(folder, candidate, fd)) {
+            temporary = candidate;
             return fd;
+        }
         ::close(fd);
     }
     errno = EEXIST;
     return -1;
 }
 
-// Gives the unnamed file a temporary name beside the file it will replace.
+// Gives the unnamed file a temporary name beside the file it will replace,
+// which `temporary` receives.
 bool nameUnnamedFile(int fd, int folder, const QByteArray &name, QByteArray &temporary)
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = newTemporaryName(name);
-        if (::linkat(AT_FDCWD, self.constData(), folder, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+        const QByteArray candidate = newTemporaryName(name);
+        if (::linkat(AT_FDCWD, self.constData(), folder, candidate.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary = candidate;
             return true;
+        }
         if (errno != EEXIST)
             return false;
     }
