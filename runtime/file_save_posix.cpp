@@ -143,7 +143,8 @@ bool isTemporaryName(const QByteArray &entry, const QByteArray &prefix)
 
 QByteArray newTemporaryName(const QByteArray &name)
 {
-    return temporaryPrefix(name) + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+    const quint32 random = QRandomGenerator::global()->generate();
+    return temporaryPrefix(name) + QByteArray::number(random, 16).rightJustified(8, '0');
 }
 
 // Whether `fd` is still the file that `entry` names in the folder.
@@ -212,7 +213,8 @@ int createNamedTemporary(int folder, const QByteArray &name, QByteArray &tempora
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray candidate = newTemporaryName(name);
-        const int fd = ::openat(folder, candidate.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd
+            = ::openat(folder, candidate.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -306,7 +308,8 @@ public:
         struct stat previous {};
         const bool exists = ::fstatat(m_folder, m_name.constData(), &previous, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && !S_ISREG(previous.st_mode))
-            return failed(QStringLiteral("%1 to nie zwykły plik, tylko %2").arg(shown(filePath()), kindOf(previous.st_mode)));
+            return failed(
+                QStringLiteral("%1 to nie zwykły plik, tylko %2").arg(shown(filePath()), kindOf(previous.st_mode)));
         if (exists && ::faccessat(m_folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
             return failed(QStringLiteral("plik %1 jest tylko do odczytu").arg(shown(filePath())));
         removeLeftoverTemporaries(m_folder, m_name);
