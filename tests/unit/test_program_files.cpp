@@ -16,7 +16,9 @@
 #ifdef __linux__
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -543,6 +545,75 @@ TEST_F(ProgramFilesTest, TwoCopiesSavingAtOnceBothSucceed)
     const QByteArray saved = dir.read(QStringLiteral("licz.txt"));
     EXPECT_TRUE(saved == " 30 \r\n" || saved == " 31 \r\n") << saved.constData();
     EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("licz.txt")});
+}
+
+// Runs `work` in a child process that sees no /proc (an empty folder mounted
+// over it in a mount namespace of the child's own), where no unnamed file can
+// be given a name and the save must name its temporary from the start. The
+// child's exit status: 0 when `work` succeeded; 77 when no such namespace
+// could be made.
+pid_t startWithoutProc(const std::function<bool()> &work)
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+        ::_exit(77);
+    ::_exit(work() ? 0 : 1);
+}
+
+int exitStatusOf(pid_t child)
+{
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The same promises with a named temporary: the old file stays whole until
+// the rename, a killed save's temporary goes at the next save, and two copies
+// saving at once never remove each other's.
+TEST_F(ProgramFilesTest, SaveWithANamedTemporaryKeepsTheSamePromises)
+{
+    const QString leftover = QStringLiteral(".licz.txt.saving-0123abcd");
+    const QString inProgress = QStringLiteral(".licz.txt.saving-89abcdef");
+    dir.write(QStringLiteral("licz.txt"), " 45 \r\n");
+    dir.write(leftover, " 45 \r\n");
+    dir.write(inProgress, " 46 \r\n");
+    dir.write(QStringLiteral("licz.txt.backup"), "kopia\r\n");
+    const int otherCopy = ::open(QFile::encodeName(dir.filePath(inProgress)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(otherCopy, 0);
+    ASSERT_EQ(::flock(otherCopy, LOCK_EX), 0);
+
+    const QString directory = dir.path();
+    const int status = exitStatusOf(startWithoutProc([directory] {
+        return ::access("/proc/self/fd", F_OK) != 0
+            && ProgramFiles(directory).saveTargetMinutes(QStringLiteral("30")).ok;
+    }));
+    ::close(otherCopy);
+    if (status == 77)
+        GTEST_SKIP() << "no mount namespace of the test's own can be made here";
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(dir.read(QStringLiteral("licz.txt")), QByteArray(" 30 \r\n"));
+    EXPECT_EQ(dir.entries(), (QStringList{inProgress, QStringLiteral("licz.txt"), QStringLiteral("licz.txt.backup")}));
+
+    const auto saveMany = [directory](const char *target) {
+        return startWithoutProc([directory, target] {
+            for (int i = 0; i < 300; ++i) {
+                if (!ProgramFiles(directory).saveTargetMinutes(QString::fromUtf8(target)).ok)
+                    return false;
+            }
+            return true;
+        });
+    };
+    const pid_t first = saveMany("31");
+    const pid_t second = saveMany("32");
+    EXPECT_EQ(exitStatusOf(first), 0) << "a save failed";
+    EXPECT_EQ(exitStatusOf(second), 0) << "a save failed";
+    const QByteArray saved = dir.read(QStringLiteral("licz.txt"));
+    EXPECT_TRUE(saved == " 31 \r\n" || saved == " 32 \r\n") << saved.constData();
+    EXPECT_EQ(dir.entries(), (QStringList{QStringLiteral("licz.txt"), QStringLiteral("licz.txt.backup")}));
 }
 
 // The reason is the program's own Polish text and names the path the user
