@@ -48,6 +48,13 @@ int main(int argc, char *argv[])
         qputenv("QT_XCB_NO_MITSHM", "1");
         ownVariables.append("QT_XCB_NO_MITSHM");
     }
+    // Qt speaks to screen readers itself. Its GTK platform theme (GNOME,
+    // Xfce) starts GTK, which would add a second, empty entry for the program
+    // unless told not to; the programs the program opens are not told so.
+    if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) {
+        qputenv("NO_AT_BRIDGE", "1");
+        ownVariables.append("NO_AT_BRIDGE");
+    }
     if (!runtime::displayReachable()) {
         std::fputs("Nie można wyświetlić okna programu: brak połączenia z ekranem "
                    "(sprawdź zmienne DISPLAY i WAYLAND_DISPLAY).\n", stderr);
