@@ -7,6 +7,7 @@
 #include "runtime/desktop/qt_message_boxes.h"
 #include "runtime/desktop/qt_tray_icon.h"
 #include "runtime/desktop/session.h"
+#include "runtime/desktop/standard_streams.h"
 #include "runtime/desktop/termination.h"
 #include "window/app_icon.h"
 #include "window/reminder_window.h"
@@ -39,6 +40,7 @@ std::vector<char *> withPlatformChoice(int argc, char *argv[], QByteArray &optio
 
 int main(int argc, char *argv[])
 {
+    runtime::secureStandardStreams();
     // The window repaints a few dozen pixels once a second. A shared-memory
     // image costs a round trip to the X server (a second wake-up) on every
     // repaint; sending the pixels over the connection costs none.

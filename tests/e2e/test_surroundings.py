@@ -1,0 +1,66 @@
+"""The program when what surrounds it fails: its standard streams closed or
+read by nobody, the X server gone, the sound server restarted, and a
+wycie.wav that is no plain sound file."""
+
+import os
+import signal
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+
+# Starts the program (the last argument) with standard streams as some
+# launchers leave them. Python ignores SIGPIPE for itself; the program gets
+# the default, as from a shell.
+STREAMS_LAUNCHERS = {
+    "standard error closed": "os.close(2)",
+    "all three closed": "os.close(0); os.close(1); os.close(2)",
+    "standard error a pipe nobody reads": "r, w = os.pipe(); os.close(r); os.dup2(w, 2); os.close(w)",
+}
+# Qt warns about a sound file that it cannot decode.
+UNDECODABLE_SOUND = b"RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00" + b"\xff" * 40
+
+
+def streams_launcher(code):
+    return (sys.executable, "-c",
+            "import os, signal, sys\n"
+            "signal.signal(signal.SIGPIPE, signal.SIG_DFL)\n"
+            f"{code}\n"
+            "os.execv(sys.argv[1], sys.argv[1:])\n")
+
+
+def answer_no(desktop):
+    question = wait_until(desktop.dialog, 15, "the alert's question")
+    desktop.activate(question)
+    desktop.key("Escape")
+    wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+
+
+def alert_now(desktop, window):
+    """Starts a count of 0 minutes and puts the window away: the alert comes
+    at the first tick."""
+    desktop.set_target(window, "0")
+    desktop.restart_and_hide(window)
+
+
+class SurroundingsTest(DesktopTestCase):
+    def test_closed_or_unread_standard_error_never_stops_the_program(self):
+        for number, (label, code) in enumerate(STREAMS_LAUNCHERS.items()):
+            with self.subTest(streams=label), self.desktop(label=str(number), tray=True) as desktop:
+                desktop.write_file("wycie.wav", UNDECODABLE_SOUND)
+                program = desktop.start_program(launcher=streams_launcher(code))
+                window = desktop.wait_main_window()
+                # The sound player warns on standard error at the alert.
+                alert_now(desktop, window)
+                answer_no(desktop)
+                shown = wait_until(desktop.main_window, 10, "the window to come back")
+                desktop.set_target(shown, "44")
+                desktop.run("wmctrl", "-c", TITLE)
+                self.assertEnded(program)
+                self.assertEqual(desktop.read_file("licz.txt"), b" 44 \r\n")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
