@@ -2,6 +2,7 @@
 
 #include "runtime/program_directory.h"
 
+#include <QFileInfo>
 #include <QLibrary>
 #include <QUrl>
 #include <QVariant>
@@ -24,6 +25,18 @@ std::unique_ptr<QObject> createPlayer(const QString &programDirectory)
     return nullptr;
 }
 
+// The alert's sound lasts seconds, some hundred kilobytes; the player reads
+// a whole file into memory, so far more would only fill it.
+constexpr qint64 largestSoundFile = 8 * 1024 * 1024;
+
+// The player's loader opens the file on a thread the program cannot end: a
+// named pipe would keep it (and the process) waiting for good.
+bool playableFile(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.size() <= largestSoundFile;
+}
+
 } // namespace
 
 QtAlertSound::QtAlertSound(QString programDirectory)
@@ -42,7 +55,7 @@ void QtAlertSound::prepare()
 void QtAlertSound::play(const QString &path)
 {
     prepare();
-    if (!m_player || path.isEmpty())
+    if (!m_player || !playableFile(path))
         return;
     const QUrl source = QUrl::fromLocalFile(path);
     // An edited or replaced file is read again, as it would be on every alert.

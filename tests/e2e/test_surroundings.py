@@ -4,6 +4,7 @@ wycie.wav that is no plain sound file."""
 
 import os
 import signal
+import struct
 import sys
 import unittest
 
@@ -29,6 +30,14 @@ def streams_launcher(code):
             "signal.signal(signal.SIGPIPE, signal.SIG_DFL)\n"
             f"{code}\n"
             "os.execv(sys.argv[1], sys.argv[1:])\n")
+
+
+def wav_header(data_bytes):
+    """The header of a 16-bit mono PCM WAV file whose samples take
+    data_bytes."""
+    return (b"RIFF" + struct.pack("<I", 36 + data_bytes) + b"WAVE"
+            + b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, 44100, 88200, 2, 16)
+            + b"data" + struct.pack("<I", data_bytes))
 
 
 def answer_no(desktop):
@@ -60,6 +69,29 @@ class SurroundingsTest(DesktopTestCase):
                 desktop.run("wmctrl", "-c", TITLE)
                 self.assertEnded(program)
                 self.assertEqual(desktop.read_file("licz.txt"), b" 44 \r\n")
+
+    def test_alert_sound_that_is_no_plain_file_of_a_sound_s_size_is_silent(self):
+        # What the program opens, and whether it ends after the close.
+        for kind in ("named pipe", "1 GiB file"):
+            with self.subTest(kind=kind), self.desktop(label=kind.split()[0], tray=True, sound=True) as desktop:
+                sound = os.path.join(desktop.program_dir, "wycie.wav")
+                if kind == "named pipe":
+                    os.mkfifo(sound)
+                else:
+                    with open(sound, "wb") as out:
+                        size = 1 << 30
+                        out.write(wav_header(size - 44))
+                        out.truncate(size)
+                calls = os.path.join(desktop.logs, "opened-files.log")
+                program = desktop.start_program(launcher=("strace", "-f", "-qq", "-o", calls,
+                                                          "-e", "trace=open,openat"))
+                window = desktop.wait_main_window()
+                alert_now(desktop, window)
+                answer_no(desktop)
+                desktop.run("wmctrl", "-c", TITLE)
+                self.assertEnded(program)
+                with open(calls, encoding="utf-8", errors="replace") as log:
+                    self.assertEqual([line for line in log if "wycie.wav" in line], [])
 
 
 if __name__ == "__main__":
