@@ -3,6 +3,7 @@
 #include "runtime/display_platform.h"
 #include "runtime/message_boxes.h"
 #include "runtime/program_directory.h"
+#include "runtime/save_at_exit.h"
 #include "runtime/desktop/qt_alert_sound.h"
 #include "runtime/desktop/qt_message_boxes.h"
 #include "runtime/desktop/qt_tray_icon.h"
@@ -101,6 +102,10 @@ int main(int argc, char *argv[])
     // nobody waits on a message then. A checkpoint only saves.
     runtime::routeSessionRequests([&form] { form.saveForCheckpoint(); }, [&form] { form.endUnattended(); });
     runtime::routeTerminationRequests([&form] { form.endUnattended(); });
+
+    // Where a library ends the process itself, the display or the session
+    // manager gone, the typed target is saved all the same.
+    runtime::SaveAtExit saveAtExit([&form] { form.saveAtAbruptEnd(); });
 
     form.showCentred();
     return QApplication::exec();

@@ -70,6 +70,17 @@ class SurroundingsTest(DesktopTestCase):
                 self.assertEnded(program)
                 self.assertEqual(desktop.read_file("licz.txt"), b" 44 \r\n")
 
+    def test_typed_target_is_saved_when_the_x_server_dies(self):
+        with self.desktop() as desktop:
+            desktop.write_file("licz.txt", b" 12 \r\n")
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.set_target(window, "44")
+            [server] = [process for name, process in desktop.processes if name == "xvfb"]
+            server.kill()
+            program.wait_exit()
+            self.assertEqual(desktop.read_file("licz.txt"), b" 44 \r\n", program.log())
+
     def test_alert_sound_that_is_no_plain_file_of_a_sound_s_size_is_silent(self):
         # What the program opens, and whether it ends after the close.
         for kind in ("named pipe", "1 GiB file"):
