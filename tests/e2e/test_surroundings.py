@@ -6,6 +6,7 @@ import os
 import signal
 import struct
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -20,8 +21,10 @@ STREAMS_LAUNCHERS = {
     "all three closed": "os.close(0); os.close(1); os.close(2)",
     "standard error a pipe nobody reads": "r, w = os.pipe(); os.close(r); os.dup2(w, 2); os.close(w)",
 }
-# Qt warns about a sound file that it cannot decode.
-UNDECODABLE_SOUND = b"RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00" + b"\xff" * 40
+CLICKS_LOGGED = {"QT_LOGGING_RULES": "qt.qpa.input.events=true"}
+# Seconds a restarting sound server is away: longer than a sound library
+# takes to try again once by itself.
+SOUND_SERVER_OUTAGE = 5
 
 
 def streams_launcher(code):
@@ -57,15 +60,12 @@ def alert_now(desktop, window):
 class SurroundingsTest(DesktopTestCase):
     def test_closed_or_unread_standard_error_never_stops_the_program(self):
         for number, (label, code) in enumerate(STREAMS_LAUNCHERS.items()):
-            with self.subTest(streams=label), self.desktop(label=str(number), tray=True) as desktop:
-                desktop.write_file("wycie.wav", UNDECODABLE_SOUND)
-                program = desktop.start_program(launcher=streams_launcher(code))
+            with self.subTest(streams=label), self.desktop(label=str(number)) as desktop:
+                # Qt writes a line on standard error for every click, as it
+                # writes its warnings.
+                program = desktop.start_program(launcher=streams_launcher(code), env=CLICKS_LOGGED)
                 window = desktop.wait_main_window()
-                # The sound player warns on standard error at the alert.
-                alert_now(desktop, window)
-                answer_no(desktop)
-                shown = wait_until(desktop.main_window, 10, "the window to come back")
-                desktop.set_target(shown, "44")
+                desktop.set_target(window, "44")
                 desktop.run("wmctrl", "-c", TITLE)
                 self.assertEnded(program)
                 self.assertEqual(desktop.read_file("licz.txt"), b" 44 \r\n")
@@ -80,6 +80,32 @@ class SurroundingsTest(DesktopTestCase):
             server.kill()
             program.wait_exit()
             self.assertEqual(desktop.read_file("licz.txt"), b" 44 \r\n", program.log())
+
+    def test_next_alert_plays_after_the_sound_server_comes_back(self):
+        with self.desktop(tray=True, sound=True) as desktop:
+            program = desktop.start_program()
+            window = desktop.main_window
+            events = desktop.watch_sound_server()
+            alert_now(desktop, desktop.wait_main_window())
+            answer_no(desktop)
+            wait_until(lambda: "'new' on sink-input" in events(), 10, "the first alert's stream")
+
+            # An alert while the server is away is silent. The server stays
+            # away a while, as during an update: this models the outage, it
+            # waits for nothing of the program's.
+            desktop.stop_sound_server()
+            alert_now(desktop, wait_until(window, 10, "the window to come back"))
+            answer_no(desktop)
+            time.sleep(SOUND_SERVER_OUTAGE)
+
+            # Back before the next alert, which plays.
+            desktop.start_sound_server()
+            events = desktop.watch_sound_server()
+            heard = events().count("'new' on sink-input")
+            alert_now(desktop, wait_until(window, 10, "the window to come back"))
+            answer_no(desktop)
+            wait_until(lambda: events().count("'new' on sink-input") > heard, 10, "the alert sound's stream")
+            self.assertTrue(program.running(), program.log())
 
     def test_alert_sound_that_is_no_plain_file_of_a_sound_s_size_is_silent(self):
         # What the program opens, and whether it ends after the close.
