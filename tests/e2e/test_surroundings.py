@@ -107,6 +107,22 @@ class SurroundingsTest(DesktopTestCase):
             wait_until(lambda: events().count("'new' on sink-input") > heard, 10, "the alert sound's stream")
             self.assertTrue(program.running(), program.log())
 
+    def test_sound_server_that_does_not_answer_never_holds_up_the_window(self):
+        with self.desktop(tray=True, sound=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.set_target(window, "0")
+            [server] = [process for name, process in desktop.processes if name == "pulseaudio"]
+            server.send_signal(signal.SIGSTOP)
+            try:
+                # The sound player is loaded and the alert comes while the
+                # server takes connections but never answers them.
+                desktop.restart_and_hide(window)
+                answer_no(desktop)
+                desktop.barrier(wait_until(desktop.main_window, 10, "the window to come back"))
+            finally:
+                server.send_signal(signal.SIGCONT)
+
     def test_alert_sound_that_is_no_plain_file_of_a_sound_s_size_is_silent(self):
         # What the program opens, and whether it ends after the close.
         for kind in ("named pipe", "1 GiB file"):
