@@ -84,7 +84,6 @@ class SurroundingsTest(DesktopTestCase):
     def test_next_alert_plays_after_the_sound_server_comes_back(self):
         with self.desktop(tray=True, sound=True) as desktop:
             program = desktop.start_program()
-            window = desktop.main_window
             events = desktop.watch_sound_server()
             alert_now(desktop, desktop.wait_main_window())
             answer_no(desktop)
@@ -94,7 +93,7 @@ class SurroundingsTest(DesktopTestCase):
             # away a while, as during an update: this models the outage, it
             # waits for nothing of the program's.
             desktop.stop_sound_server()
-            alert_now(desktop, wait_until(window, 10, "the window to come back"))
+            alert_now(desktop, wait_until(desktop.main_window, 10, "the window to come back"))
             answer_no(desktop)
             time.sleep(SOUND_SERVER_OUTAGE)
 
@@ -102,7 +101,7 @@ class SurroundingsTest(DesktopTestCase):
             desktop.start_sound_server()
             events = desktop.watch_sound_server()
             heard = events().count("'new' on sink-input")
-            alert_now(desktop, wait_until(window, 10, "the window to come back"))
+            alert_now(desktop, wait_until(desktop.main_window, 10, "the window to come back"))
             answer_no(desktop)
             wait_until(lambda: events().count("'new' on sink-input") > heard, 10, "the alert sound's stream")
             self.assertTrue(program.running(), program.log())
