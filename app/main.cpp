@@ -3,10 +3,12 @@
 #include "runtime/display_platform.h"
 #include "runtime/message_boxes.h"
 #include "runtime/program_directory.h"
+#include "runtime/save_at_exit.h"
 #include "runtime/desktop/qt_alert_sound.h"
 #include "runtime/desktop/qt_message_boxes.h"
 #include "runtime/desktop/qt_tray_icon.h"
 #include "runtime/desktop/session.h"
+#include "runtime/desktop/standard_streams.h"
 #include "runtime/desktop/termination.h"
 #include "window/app_icon.h"
 #include "window/reminder_window.h"
@@ -39,6 +41,7 @@ std::vector<char *> withPlatformChoice(int argc, char *argv[], QByteArray &optio
 
 int main(int argc, char *argv[])
 {
+    runtime::secureStandardStreams();
     // The window repaints a few dozen pixels once a second. A shared-memory
     // image costs a round trip to the X server (a second wake-up) on every
     // repaint; sending the pixels over the connection costs none.
@@ -47,6 +50,13 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
         ownVariables.append("QT_XCB_NO_MITSHM");
+    }
+    // Qt speaks to screen readers itself. Its GTK platform theme (GNOME,
+    // Xfce) starts GTK, which would add a second, empty entry for the program
+    // unless told not to; the programs the program opens are not told so.
+    if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) {
+        qputenv("NO_AT_BRIDGE", "1");
+        ownVariables.append("NO_AT_BRIDGE");
     }
     if (!runtime::displayReachable()) {
         std::fputs("Nie można wyświetlić okna programu: brak połączenia z ekranem "
@@ -92,6 +102,10 @@ int main(int argc, char *argv[])
     // nobody waits on a message then. A checkpoint only saves.
     runtime::routeSessionRequests([&form] { form.saveForCheckpoint(); }, [&form] { form.endUnattended(); });
     runtime::routeTerminationRequests([&form] { form.endUnattended(); });
+
+    // Where a library ends the process itself, the display or the session
+    // manager gone, the typed target is saved all the same.
+    runtime::SaveAtExit saveAtExit([&form] { form.saveAtAbruptEnd(); });
 
     form.showCentred();
     return QApplication::exec();

@@ -324,6 +324,14 @@ void ReminderWindow::saveForCheckpoint()
     saveTargetMinutes(Witness::Nobody);
 }
 
+void ReminderWindow::saveAtAbruptEnd()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    saveTargetMinutes(Witness::Nobody);
+}
+
 void ReminderWindow::endUnattended()
 {
     if (m_ending) {

@@ -56,6 +56,10 @@ public:
     void endUnattended();
     // Saves the target now and goes on counting: the session's checkpoint.
     void saveForCheckpoint();
+    // Saves the target, unless the program's end has already done so, when
+    // the process is ending with no way back to the window (the display
+    // gone): nothing on screen is touched.
+    void saveAtAbruptEnd();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

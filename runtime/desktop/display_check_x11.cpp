@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QtGlobal>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace runtime {
@@ -20,13 +24,29 @@ bool xServerReachable()
     return reachable;
 }
 
-bool waylandSocketPresent()
+// A compositor that has ended may leave its socket behind, and anything else
+// may carry the name: only one that takes a connection counts, as it is the
+// connection that Qt makes.
+bool waylandCompositorListening()
 {
     const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (name.isEmpty())
         return false;
-    const QString path = QDir::isAbsolutePath(name) ? name : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + name;
-    return QFileInfo::exists(path);
+    const QString runtimeDirectory = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!QDir::isAbsolutePath(name) && runtimeDirectory.isEmpty())
+        return false;
+    const QByteArray path = QFile::encodeName(QDir::isAbsolutePath(name) ? name : runtimeDirectory + u'/' + name);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    const bool listening = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(probe);
+    return listening;
 }
 
 } // namespace
@@ -35,11 +55,11 @@ bool displayReachable()
 {
     const QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
     if (platforms.isEmpty())
-        return waylandSocketPresent() || xServerReachable();
+        return waylandCompositorListening() || xServerReachable();
     // Qt tries the platforms of a list in turn.
     for (const QByteArray &platform : platforms.split(';')) {
         if (platform.startsWith("xcb") ? xServerReachable()
-            : platform.startsWith("wayland") ? waylandSocketPresent()
+            : platform.startsWith("wayland") ? waylandCompositorListening()
                                              : true) // offscreen, vnc and the like are Qt's to judge
             return true;
     }

@@ -1,10 +1,12 @@
 #include "runtime/desktop/qt_alert_sound.h"
 
+#include "runtime/desktop/wave_sound.h"
+#include "runtime/message_boxes.h"
 #include "runtime/program_directory.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
-#include <QUrl>
-#include <QVariant>
 #include <utility>
 
 namespace runtime {
@@ -12,16 +14,21 @@ namespace {
 
 // Only from beside the program: a module found anywhere else (the build
 // folder, the current folder) could be anyone's code.
-std::unique_ptr<QObject> createPlayer(const QString &programDirectory)
+QFunctionPointer loadPlayer(const QString &programDirectory)
 {
     const QString modulePath = pathInDirectory(programDirectory, QStringLiteral("zadarid_alert_sound"));
     if (modulePath.isEmpty())
         return nullptr;
-    using Create = QObject *(*)();
     QLibrary module(modulePath);
-    if (const auto create = reinterpret_cast<Create>(module.resolve("zadaridCreateAlertPlayer")))
-        return std::unique_ptr<QObject>(create());
-    return nullptr;
+    return module.resolve("zadaridPlayAlertSound");
+}
+
+// A named pipe would keep a reader waiting for good, and a huge file fill
+// the memory: only a plain file of a sound's size goes to the player.
+bool playableFile(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.size() <= qint64(largestSoundFile);
 }
 
 } // namespace
@@ -31,25 +38,18 @@ QtAlertSound::QtAlertSound(QString programDirectory)
 {
 }
 
-QtAlertSound::~QtAlertSound() = default;
-
 void QtAlertSound::prepare()
 {
-    if (!m_player)
-        m_player = createPlayer(m_programDirectory);
+    if (!m_play)
+        m_play = reinterpret_cast<PlayFunction>(loadPlayer(m_programDirectory));
 }
 
 void QtAlertSound::play(const QString &path)
 {
     prepare();
-    if (!m_player || path.isEmpty())
+    if (!m_play || !playableFile(path))
         return;
-    const QUrl source = QUrl::fromLocalFile(path);
-    // An edited or replaced file is read again, as it would be on every alert.
-    if (m_player->property("source").toUrl() == source)
-        m_player->setProperty("source", QUrl());
-    m_player->setProperty("source", source);
-    QMetaObject::invokeMethod(m_player.get(), "play");
+    m_play(QFile::encodeName(path).constData(), applicationTitle.toUtf8().constData());
 }
 
 } // namespace runtime

@@ -2,8 +2,7 @@
 
 #include "runtime/alert_sound.h"
 
-#include <QObject>
-#include <memory>
+#include <QString>
 
 namespace runtime {
 
@@ -14,13 +13,14 @@ namespace runtime {
 class QtAlertSound final : public AlertSound {
 public:
     explicit QtAlertSound(QString programDirectory);
-    ~QtAlertSound() override;
     void play(const QString &path) override;
     void prepare() override;
 
 private:
+    using PlayFunction = void (*)(const char *path, const char *applicationName);
+
     QString m_programDirectory;
-    std::unique_ptr<QObject> m_player;
+    PlayFunction m_play = nullptr;
 };
 
 } // namespace runtime

@@ -287,7 +287,7 @@ class Desktop:
         if self.panel:
             self._start_panel()
         if self.sound:
-            self._start_sound_server()
+            self.start_sound_server()
         return self
 
     def _spawn(self, name, args, **kwargs):
@@ -424,7 +424,14 @@ class Desktop:
         wait_until(subscribed, 10, "pactl subscribe to listen")
         return lambda: self.log_text("pactl-subscribe")
 
-    def _start_sound_server(self):
+    def stop_sound_server(self):
+        for name, process in list(self.processes):
+            if name == "pulseaudio":
+                self._signal_group(process, signal.SIGKILL)
+                process.wait(timeout=10)
+                self.processes.remove((name, process))
+
+    def start_sound_server(self):
         socket = os.path.join(self.runtime_dir, "pulse-native")
         self.env["PULSE_SERVER"] = f"unix:{socket}"
         self._spawn("pulseaudio", ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",

@@ -21,6 +21,18 @@ SAVE_FAILED = "Nie można zapisać pliku licz.txt"
 ENGLISH = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8", "LANGUAGE": "en_US:en"}
 
 
+# The applications on the accessibility bus that belong to one process.
+APPLICATIONS_OF = """
+import json, sys
+import pyatspi
+desktop = pyatspi.Registry.getDesktop(0)
+names = [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)
+         if desktop.getChildAtIndex(i) is not None
+         and desktop.getChildAtIndex(i).get_process_id() == int(sys.argv[1])]
+json.dump(names, sys.stdout, ensure_ascii=False)
+"""
+
+
 def start_accessibility_bus(desktop):
     """Starts the accessibility bus the way a desktop session does: its
     launcher owns org.a11y.Bus on the session bus and hands out the address."""
@@ -117,6 +129,36 @@ class ScreenReaderTest(DesktopTestCase):
             desktop.key("Return")
             self.assertEnded(program)
 
+    def test_one_application_under_the_gtk_theme_and_the_opener_gets_the_users_environment(self):
+        # Qt loads its GTK platform theme on these desktops. A user who set
+        # the variable that keeps GTK off the bus keeps it for what the
+        # program opens.
+        cases = [("GNOME", None, "unset"), ("XFCE", None, "unset"), ("GNOME", "0", "0")]
+        for current_desktop, users_value, opener_value in cases:
+            with self.subTest(desktop=current_desktop, users_value=users_value), \
+                    self.desktop(label=f"{current_desktop}-{users_value}") as desktop:
+                start_accessibility_bus(desktop)
+                desktop.env.update(ENGLISH)
+                desktop.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+                desktop.env["XDG_CURRENT_DESKTOP"] = current_desktop
+                if users_value is not None:
+                    desktop.env["NO_AT_BRIDGE"] = users_value
+                # Records, besides the address, what the opener was told of
+                # GTK and the accessibility bus.
+                with open(os.path.join(desktop.bin, "xdg-open"), "w", encoding="utf-8") as out:
+                    out.write("#!/bin/sh\n")
+                    out.write(f"printf '%s|%s\\n' \"${{NO_AT_BRIDGE-unset}}\" \"$1\" >> '{desktop.opened_log}'\n")
+                program = desktop.start_program()
+                window = desktop.wait_main_window()
+                read_tree(desktop, program)
+                out = desktop.run(sys.executable, "-c", APPLICATIONS_OF, str(program.pid), timeout=30)
+                if users_value is None:
+                    self.assertEqual(json.loads(out), [TITLE])
+
+                opened = desktop.barrier(window)
+                self.assertEqual(opened[-1].split("|")[0], opener_value, opened)
+                desktop.run("wmctrl", "-c", TITLE)
+                self.assertEnded(program)
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -5,8 +5,10 @@ nobody is there to read a message, and no display at all."""
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -131,7 +133,19 @@ class ProgramFolderTest(DesktopTestCase):
         program = required_path("ZADARID_PROGRAM")
         base = {key: value for key, value in os.environ.items()
                 if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        for label, extra in (("none", {}), ("wrong", {"DISPLAY": ":9999"})):
+        folder = tempfile.mkdtemp(prefix="zadarid-display-")
+        self.addCleanup(shutil.rmtree, folder)
+        # A compositor that ended without removing its socket leaves one that
+        # nobody listens on.
+        stale = os.path.join(folder, "wayland-stale")
+        with socket.socket(socket.AF_UNIX) as listener:
+            listener.bind(stale)
+        plain = os.path.join(folder, "wayland-plain")
+        open(plain, "w").close()
+        for label, extra in (("none", {}), ("wrong", {"DISPLAY": ":9999"}),
+                             ("stale Wayland socket", {"WAYLAND_DISPLAY": stale}),
+                             ("Wayland name of a plain file", {"WAYLAND_DISPLAY": os.path.basename(plain),
+                                                               "XDG_RUNTIME_DIR": folder})):
             with self.subTest(display=label):
                 result = subprocess.run([program], env={**base, **extra}, stdin=subprocess.DEVNULL,
                                         capture_output=True, timeout=30)

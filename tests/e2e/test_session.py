@@ -55,6 +55,24 @@ class SessionTest(DesktopTestCase):
             self.assertEnded(program)
             self.assertEqual(desktop.read_file("licz.txt"), b" 38 \r\n")
 
+    def test_typed_target_is_saved_when_the_session_manager_dies(self):
+        with self.desktop() as desktop:
+            desktop.write_file("licz.txt", b" 12 \r\n")
+            manager = desktop.spawn("session-manager", required_path("ZADARID_SESSION_MANAGER"))
+            address = wait_until(lambda: next((line.split("=", 1)[1] for line in
+                                               desktop.log_text("session-manager").splitlines()
+                                               if line.startswith("SESSION_MANAGER=")), None),
+                                 10, "the session manager to listen")
+            program = desktop.start_program(env={"SESSION_MANAGER": address})
+            window = desktop.wait_main_window()
+            wait_until(lambda: "registered" in desktop.log_text("session-manager").splitlines(), 10,
+                       "the program to join the session")
+            desktop.set_target(window, "44")
+            manager.kill()
+            # Without its session the program ends, as at the session's end.
+            program.wait_exit()
+            self.assertEqual(desktop.read_file("licz.txt"), b" 44 \r\n", program.log())
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
