@@ -159,14 +159,21 @@ class Plasma(Desktop):
     # ----- the shell's side of the steps ---------------------------------------
 
     def wait_icon_shown(self):
+        arrow = self._settled(ARROW_NAME, "the tray's arrow")
         if self.hidden:
             wait_until(self.status_notifier_items, 15, "the icon to register with Plasma's watcher")
             # The arrow shuts the pop-up when it is open already.
             if not self._shown(ITEM_NAME) and not self._shown(POPUP_PIN_NAME, "check box"):
-                self.click_at(*_centre(self._settled(ARROW_NAME, "the tray's arrow")))
+                self.click_at(*_centre(arrow))
             where = self._settled(ITEM_NAME, "the icon in the tray's pop-up")
         else:
             where = self._settled(ITEM_NAME, "the icon in the panel")
+        # The panel's items stand in one row with the arrow; the pop-up
+        # opens above the panel.
+        in_panel = where[1] == arrow[1]
+        if in_panel == self.hidden:
+            raise AssertionError(f"the icon at {where}, the tray's arrow at {arrow}: "
+                                 f"expected the icon {'in the pop-up' if self.hidden else 'in the panel'}")
         return _centre(where)
 
     def wait_icon_gone(self):
