@@ -1,6 +1,7 @@
 """The tray cycle on GNOME Shell 43 with the AppIndicator extension, headless
 on Wayland, driven with real input through the shell: as a GNOME session
-starts the program (through XWayland) and forced onto native Wayland."""
+starts the program (through XWayland), forced onto native Wayland, and a
+shell without the extension, where there is no tray."""
 
 import os
 import sys
@@ -102,6 +103,24 @@ class GnomeNativeWaylandTest(GnomeTrayCycle, DesktopTestCase):
     """Forced onto Wayland, where a program cannot place its window."""
     platform = "wayland"
     placement_required = False
+
+
+class GnomeWithoutTrayTest(DesktopTestCase):
+    """No AppIndicator extension: no tray at all."""
+
+    def test_ukryj_minimises_to_the_task_list(self):
+        with GnomeShell(self.id().split(".", 1)[-1], appindicator=False) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.click_control(window, "Command2")
+            question = wait_until(desktop.dialog, 10, "the question of Ukryj")
+            wait_until(lambda: desktop.in_front(question), 10, "the question in front")
+            desktop.key("Return")
+            wait_until(lambda: desktop.main_window() is None, 10, "the window to be minimised")
+            minimised = desktop.main_window(visible_only=False)
+            self.assertTrue(minimised.minimized)
+            self.assertFalse(minimised.skipTaskbar)
+            self.assertEqual(desktop.tray_icons(), [])
 
 
 if __name__ == "__main__":
