@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints, as JSON, the accessibility tree of one application as a screen
-reader sees it through AT-SPI: every object with its role, name, text and
-the names of the objects that label it.
+reader sees it through AT-SPI: every object with its role, name, text, the
+names of the objects that label it and where it is on the screen.
 
 Usage: a11y_tree.py PID
 Run it with the desktop's DISPLAY and DBUS_SESSION_BUS_ADDRESS, so that it
@@ -21,6 +21,15 @@ def text_of(accessible):
     return text.getText(0, -1)
 
 
+def extents_of(accessible):
+    """Where the object is on the screen: [x, y, width, height]."""
+    try:
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except NotImplementedError:
+        return None
+    return [box.x, box.y, box.width, box.height]
+
+
 def labelled_by(accessible):
     names = []
     for relation in accessible.getRelationSet():
@@ -36,6 +45,7 @@ def describe(accessible, depth=0):
         "text": text_of(accessible),
         "labelled_by": labelled_by(accessible),
         "showing": accessible.getState().contains(pyatspi.STATE_SHOWING),
+        "extents": extents_of(accessible),
         "children": [],
     }
     if depth < 12:

@@ -312,13 +312,13 @@ class Desktop:
             process.stdout.close()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = line
 
-    def _start_x_server(self):
+    def _start_x_server(self, *options):
         # Xvfb picks a display number that no other server holds and writes
         # it to the pipe once it accepts connections.
         read_end, write_end = os.pipe()
         try:
             self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+                                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset", *options],
                         pass_fds=(write_end,))
             os.close(write_end)
             write_end = -1
@@ -415,6 +415,18 @@ class Desktop:
                 process.wait(timeout=10)
                 self.processes.remove((name, process))
         wait_until(lambda: self.tray_manager() == 0, 10, "the tray selection to be released")
+
+    def start_accessibility_bus(self):
+        """Starts the accessibility bus the way a desktop session does: its
+        launcher owns org.a11y.Bus on the session bus and hands out the address."""
+        self.spawn("at-spi-bus", "/usr/libexec/at-spi-bus-launcher", "--launch-immediately")
+
+        def launcher_ready():
+            return "true" in self.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                                      "--object-path", "/org/freedesktop/DBus",
+                                      "--method", "org.freedesktop.DBus.NameHasOwner", "org.a11y.Bus",
+                                      check=False)
+        wait_until(launcher_ready, 10, "the accessibility bus launcher")
 
     def watch_sound_server(self):
         """Starts recording the sound server's events; returns a function
@@ -721,6 +733,14 @@ class Desktop:
         out = self.run("xprop", "-root", "_NET_CLIENT_LIST", check=False)
         return [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", out)]
 
+    def active_window(self):
+        match = re.search(r"window id # (0x[0-9a-f]+)", self.run("xprop", "-root", "_NET_ACTIVE_WINDOW", check=False))
+        return int(match.group(1), 16) if match else None
+
+    def wait_in_front(self, window, timeout=10):
+        """Waits until the window manager has given the window the keyboard."""
+        wait_until(lambda: self.active_window() == window, timeout, "the window to come to the front")
+
     def wait_main_window(self, timeout=15):
         return wait_until(self.main_window, timeout, "the program's window to map")
 
@@ -810,6 +830,10 @@ class Desktop:
         # asks about the root window, which a click cannot take away.)
         self.xdotool(*args, "getdisplaygeometry")
         self._last_click[button] = time.monotonic()
+
+    def click_at(self, x, y, button=1):
+        """Clicks a point of the screen."""
+        self._send_clicks(button, ["mousemove", x, y, "click", button])
 
     def click_control(self, window, name, button=1):
         left, top, width, height = CONTROLS[name]

@@ -21,19 +21,6 @@ SAVE_FAILED = "Nie można zapisać pliku licz.txt"
 ENGLISH = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8", "LANGUAGE": "en_US:en"}
 
 
-def start_accessibility_bus(desktop):
-    """Starts the accessibility bus the way a desktop session does: its
-    launcher owns org.a11y.Bus on the session bus and hands out the address."""
-    desktop.spawn("at-spi-bus", "/usr/libexec/at-spi-bus-launcher", "--launch-immediately")
-
-    def launcher_ready():
-        return "true" in desktop.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
-                                     "--object-path", "/org/freedesktop/DBus",
-                                     "--method", "org.freedesktop.DBus.NameHasOwner", "org.a11y.Bus",
-                                     check=False)
-    wait_until(launcher_ready, 10, "the accessibility bus launcher")
-
-
 def read_tree(desktop, program):
     """The program's tree as a screen reader sees it now."""
     def attempt():
@@ -64,7 +51,7 @@ def top_level(tree, role):
 class ScreenReaderTest(DesktopTestCase):
     def test_controls_and_message_boxes_read_their_names_and_texts(self):
         with self.desktop() as desktop:
-            start_accessibility_bus(desktop)
+            desktop.start_accessibility_bus()
             desktop.env.update(ENGLISH)
             desktop.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
             program = desktop.start_program()

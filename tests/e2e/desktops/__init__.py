@@ -1,1 +1,3 @@
-"""One module per desktop the end-to-end tests run the program on: what it installs, how it starts, how its tray icon is found and its gestures."""
+"""The desktops whose shells draw the program's tray icon and menu, one
+module each: what it installs (PACKAGES), how its session starts, how its
+icon is found and its gestures. tray_cycle.py lists what each provides."""

@@ -1,0 +1,188 @@
+"""KDE Plasma 5.27 on X11: kwin_x11 and plasmashell on the test's own Xvfb,
+with a panel that holds the system tray alone, as a user's own layout would
+have it.
+
+Plasma draws the program's icon as an item of its system tray: in the panel
+by default, or, with the program set "always hidden" in the tray's settings,
+in the pop-up that the tray's arrow opens. A click on the icon brings the
+window back; a right click opens the program's menu, which Plasma draws from
+what the program exports. Where Plasma put the icon, the arrow and the menu's
+entries is read through AT-SPI, as a screen reader learns it; they are
+clicked with real input."""
+
+import json
+import os
+import sys
+
+from desktop import TITLE, Desktop, wait_until
+
+# Debian 12. Besides the shell and the window manager, Plasma's panel needs
+# two QML modules that the packages only recommend.
+PACKAGES = ["plasma-workspace", "plasma-desktop", "kwin-x11",
+            "qml-module-qt-labs-platform", "qml-module-org-kde-kitemmodels"]
+
+# What a Plasma session gives its programs. kded5, which hosts the
+# StatusNotifierWatcher, is started by the session bus with the bus's
+# environment, and loads its session modules only when it sees a Plasma
+# session there.
+SESSION_ENVIRONMENT = {
+    "XDG_CURRENT_DESKTOP": "KDE",
+    "KDE_FULL_SESSION": "true",
+    "KDE_SESSION_VERSION": "5",
+    # Xvfb's GLX with Mesa's software renderer draws Plasma's scene.
+    "LIBGL_ALWAYS_SOFTWARE": "1",
+}
+# Qt 5 offers plasmashell to a screen reader only when asked; a session with
+# a screen reader turned on does the same.
+SHELL_ENVIRONMENT = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+
+# The tray names the item by the program's title, and its arrow in English
+# (the session runs in the C locale).
+ITEM_NAME = TITLE
+ARROW_NAME = "Expand System Tray"
+# The tray keeps an item by its id, which Qt takes from the application's
+# name, the program's title.
+ITEM_ID = TITLE
+
+LAYOUT_FILE = "plasma-org.kde.plasma.desktop-appletsrc"
+# One panel at the bottom, with the system tray alone in it. The tray's
+# own applets are left out, so the icon is the only thing that comes and
+# goes in the panel.
+LAYOUT = """[Containments][2]
+activityId=
+formfactor=2
+immutability=1
+lastScreen=0
+location=4
+plugin=org.kde.panel
+
+[Containments][2][Applets][3]
+immutability=1
+plugin=org.kde.plasma.systemtray
+
+[Containments][2][Applets][3][Configuration]
+SystrayContainmentId=4
+
+[Containments][2][General]
+AppletOrder=3
+
+[Containments][4]
+activityId=
+formfactor=2
+immutability=1
+lastScreen=0
+location=4
+plugin=org.kde.plasma.private.systemtray
+
+[Containments][4][General]
+extraItems=
+knownItems=
+hiddenItems={hidden}
+"""
+
+_E2E_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TREE_READER = os.path.join(_E2E_DIR, "a11y_tree.py")
+MENU_WATCHER = os.path.join(_E2E_DIR, "a11y_menus.py")
+
+
+def _nodes(node):
+    yield node
+    for child in node["children"]:
+        yield from _nodes(child)
+
+
+def _centre(extents):
+    x, y, width, height = extents
+    return x + width // 2, y + height // 2
+
+
+class Plasma(Desktop):
+    """A Plasma session; `hidden` sets the program "always hidden" in the
+    system tray's settings."""
+
+    def __init__(self, name, hidden=False):
+        super().__init__(name)
+        self.hidden = hidden
+        self.env.update(SESSION_ENVIRONMENT)
+        self.plasmashell = None
+
+    def start(self):
+        path = os.path.join(self.env["XDG_CONFIG_HOME"], LAYOUT_FILE)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(LAYOUT.format(hidden=ITEM_ID if self.hidden else ""))
+        # The bus hands DISPLAY on to what it starts: the X server first.
+        self._start_x_server("+extension", "GLX")
+        self._start_session_bus()
+        self.start_accessibility_bus()
+        self._spawn("kwin", ["kwin_x11"])
+        wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, 30,
+                   "kwin to manage the screen")
+        self._spawn("a11y-menus", [sys.executable, MENU_WATCHER])
+        wait_until(lambda: "ready" in self.log_text("a11y-menus"), 15, "the menu watcher to listen")
+        self.plasmashell = self._spawn("plasmashell", ["plasmashell"], env={**self.env, **SHELL_ENVIRONMENT})
+        wait_until(self.status_notifier_host_registered, 60, "Plasma's system tray to host items")
+        wait_until(lambda: self._shown(ARROW_NAME), 60, "the system tray's arrow in the panel")
+        return self
+
+    # ----- what Plasma shows, as a screen reader reads it ----------------------
+
+    def _shown(self, name):
+        """Where plasmashell shows a button of that name, or None."""
+        out = self.run(sys.executable, TREE_READER, str(self.plasmashell.pid), check=False, timeout=30)
+        if not out.strip():
+            return None
+        for node in _nodes(json.loads(out)):
+            if (node["role"] == "push button" and node["name"] == name and node["showing"]
+                    and node["extents"] and node["extents"][2] > 0):
+                return node["extents"]
+        return None
+
+    def _settled(self, name, what):
+        """Where the button is once it stays put: the tray moves its items
+        while it lays them out."""
+        previous = [None]
+
+        def same_twice():
+            now = self._shown(name)
+            settled = now if now and now == previous[0] else None
+            previous[0] = now
+            return settled
+        return wait_until(same_twice, 20, what)
+
+    def _menus(self):
+        """The menus shown so far, each a list of its entries."""
+        return [json.loads(line) for line in self.log_text("a11y-menus").splitlines() if line.startswith("[")]
+
+    # ----- the shell's side of the steps ---------------------------------------
+
+    def wait_icon_shown(self):
+        if self.hidden:
+            wait_until(self.status_notifier_items, 15, "the icon to register with Plasma's watcher")
+            if not self._shown(ITEM_NAME):
+                self.click_at(*_centre(self._settled(ARROW_NAME, "the tray's arrow")))
+            where = self._settled(ITEM_NAME, "the icon in the tray's pop-up")
+        else:
+            where = self._settled(ITEM_NAME, "the icon in the panel")
+        return _centre(where)
+
+    def wait_icon_gone(self):
+        wait_until(lambda: not self.status_notifier_items(), 10, "the icon to leave Plasma's watcher")
+        wait_until(lambda: self._shown(ITEM_NAME) is None, 10, "Plasma to take the icon away")
+
+    def back_to_window(self):
+        self.click_at(*self.wait_icon_shown())
+
+    def open_menu(self):
+        shown_before = len(self._menus())
+        self.click_at(*self.wait_icon_shown(), button=3)
+        wait_until(lambda: len(self._menus()) > shown_before, 10, "Plasma to show the program's menu")
+        menu = wait_until(self.host_menu, 10, "the menu's window")
+        self.wait_painted(menu)
+
+    def menu_entries(self):
+        return [entry["name"] for entry in self._menus()[-1] if entry["role"] != "separator"]
+
+    def choose(self, entry_text):
+        [entry] = [entry for entry in self._menus()[-1] if entry["name"] == entry_text]
+        self.click_at(*_centre(entry["extents"]))

@@ -1,0 +1,25 @@
+"""The tray cycle on KDE Plasma 5.27: the icon in the panel, as Plasma has it
+by default, and in the system tray's pop-up, with the program set "always
+hidden" in the tray's settings."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktops import kde  # noqa: E402
+from tray_cycle import TrayCycle  # noqa: E402
+
+
+class PlasmaPanelTest(TrayCycle, unittest.TestCase):
+    shell = kde.Plasma
+
+
+class PlasmaHiddenTest(TrayCycle, unittest.TestCase):
+    shell = kde.Plasma
+    options = {"hidden": True}
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,137 @@
+"""The tray cycle, step by step, on a desktop whose shell draws the icon and
+the program's menu itself. One suite per desktop mixes TrayCycle into a
+unittest.TestCase and names the desktop and its variant:
+
+    class PlasmaPanelTest(TrayCycle, unittest.TestCase):
+        shell = kde.Plasma
+        options = {"hidden": False}
+
+`shell` is a desktop.Desktop subclass (its module in desktops/) that starts
+the desktop's shell in the test's own throw-away session when entered as a
+context manager and stops everything when left. Besides what Desktop offers
+for an X11 session (the program, its window and files, keys, pictures), it
+provides the shell's side:
+
+    wait_icon_shown()      where the icon is (screen x, y), once the shell
+                           drew it
+    wait_icon_gone()       returns once the shell shows the icon no more
+    back_to_window()       the shell's primary gesture on the icon, which
+                           brings the window back
+    open_menu()            the shell's gesture that opens the program's
+                           menu; returns once the shell has drawn it
+    menu_entries()         the texts of the open menu's entries as the shell
+                           shows them, top to bottom, separators left out
+    choose(entry_text)     picks that entry of the open menu as a person does
+
+A desktop whose program runs natively on Wayland overrides the window
+methods that the steps use (main_window, wait_main_window, frame_geometry,
+wait_painted, wait_count_running, wait_in_front, set_target,
+restart_and_hide, dialog, key) with its own means."""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import wait_until  # noqa: E402
+
+MENU_ENTRIES = ["Pokaż formularz", "harnox.example", "pelmirov.example", "Koniec"]
+GO_ADDRESS = "http://trelk.example/go?from=alert"
+
+
+class TrayCycle:
+    """The steps; a suite sets `shell` and `options`."""
+
+    shell = None
+    options = {}
+    # Where a program cannot place its own window (native Wayland), the
+    # place it comes back to is reported, not required.
+    place_kept = True
+
+    def session(self, label=""):
+        name = self.id().split(".", 1)[-1] + (("-" + label) if label else "")
+        return self.shell(name, **self.options)
+
+    # ----- parts of the steps ------------------------------------------------
+
+    def start_shown(self, desktop, target):
+        """Starts the program with `target` typed in; returns its window and
+        where it stands."""
+        program = desktop.start_program()
+        window = desktop.wait_main_window()
+        desktop.wait_painted(window)
+        desktop.set_target(window, target)
+        return program, window, desktop.frame_geometry(window)
+
+    def hide(self, desktop, window):
+        """"Rozpocznij odliczanie od nowa" and "Ukryj": the window goes and
+        the shell shows the icon."""
+        desktop.restart_and_hide(window)
+        wait_until(lambda: desktop.main_window() is None, 10, "the window to hide")
+        return desktop.wait_icon_shown()
+
+    def assert_back_in_place(self, desktop, place, what):
+        """The window is shown again where it stood, and the icon has gone."""
+        shown = wait_until(desktop.main_window, 10, what)
+        if self.place_kept:
+            try:
+                wait_until(lambda: desktop.frame_geometry(shown) == place, 5, f"{what} in its place")
+            finally:
+                self.assertEqual(desktop.frame_geometry(shown), place, what)
+        else:
+            print(f"{what}: at {desktop.frame_geometry(shown)}, before at {place}", file=sys.stderr)
+        desktop.wait_icon_gone()
+        return shown
+
+    # ----- the steps ---------------------------------------------------------
+
+    def test_ukryj_shows_the_icon_and_the_primary_gesture_brings_the_window_back_in_place(self):
+        with self.session() as desktop:
+            _, window, place = self.start_shown(desktop, "7")
+            self.hide(desktop, window)
+            desktop.back_to_window()
+            window = self.assert_back_in_place(desktop, place, "the window back from the icon")
+            desktop.wait_count_running(window)
+
+    def test_the_shells_menu_offers_the_entries_pokaz_formularz_shows_and_koniec_saves(self):
+        with self.session() as desktop:
+            program, window, place = self.start_shown(desktop, "7")
+            self.hide(desktop, window)
+            desktop.open_menu()
+            self.assertEqual(desktop.menu_entries(), MENU_ENTRIES)
+            desktop.screenshot(f"{type(self).__name__}-menu.png")
+            desktop.choose("Pokaż formularz")
+            window = self.assert_back_in_place(desktop, place, "the window back from the menu")
+            desktop.wait_count_running(window)
+
+            self.hide(desktop, window)
+            desktop.open_menu()
+            chosen = time.monotonic()
+            desktop.choose("Koniec")
+            self.assertEqual(program.wait_exit(10), 0, program.log())
+            print(f'{desktop.name}: the program ended {time.monotonic() - chosen:.2f} s after "Koniec"',
+                  file=sys.stderr)
+            self.assertEqual(desktop.read_file("licz.txt"), b" 7 \r\n")
+            desktop.wait_icon_gone()
+
+    def test_the_alert_takes_the_icon_away_brings_the_window_back_and_enter_answers_tak(self):
+        with self.session() as desktop:
+            desktop.write_file("go.txt", GO_ADDRESS + "\r\n")
+            program, window, place = self.start_shown(desktop, "0")
+            opened = len(desktop.opened())
+            # A target of 0 minutes brings the alert at the first second,
+            # with the window already hidden.
+            desktop.restart_and_hide(window)
+            question = wait_until(desktop.dialog, 15, "the alert's question")
+            window = self.assert_back_in_place(desktop, place, "the window at the alert")
+            desktop.wait_painted(question)
+            # Enter goes to whatever has the keyboard: it answers "Tak" only
+            # when the question is in front.
+            desktop.wait_in_front(question)
+            desktop.key("Return")
+            wait_until(lambda: desktop.opened()[opened:], 10, "the address of go.txt to open")
+            self.assertEqual(desktop.opened()[opened:], [GO_ADDRESS])
+            wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+            self.assertTrue(program.running())
+            self.assertEqual(desktop.main_window(), window)
