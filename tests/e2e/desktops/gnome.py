@@ -22,7 +22,7 @@ import time
 
 from gi.repository import Gio, GLib
 
-from desktop import (CLICK_MARGIN, CONTROLS, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS,
+from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS,
                      REACTION_TIME, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, Desktop, output_dir, wait_until)
 
 PACKAGES = ["gnome-shell", "gnome-shell-extension-appindicator"]
@@ -70,6 +70,9 @@ class ShellWindow:
 
     def __repr__(self):
         return f"ShellWindow({self.__dict__})"
+
+    def __eq__(self, other):
+        return isinstance(other, ShellWindow) and other.id == self.id
 
 
 class GnomeShell(Desktop):
@@ -217,6 +220,9 @@ class GnomeShell(Desktop):
         shown = [candidate for candidate in windows if candidate.id == window.id]
         return bool(shown) and shown[0].focused and shown[0].stackLevel == max(w.stackLevel for w in windows)
 
+    def wait_in_front(self, window, timeout=10):
+        wait_until(lambda: self.in_front(window), timeout, "the window to come to the front")
+
     def _current(self, window):
         for shown in self.windows():
             if shown.id == window.id:
@@ -255,6 +261,18 @@ class GnomeShell(Desktop):
         self._probe("Screenshot", "(iiiis)", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, path)
         print(f"screenshot: {path}", file=sys.stderr)
         return path
+
+    def wait_count_running(self, window, timeout=6):
+        """Waits until the count display has shown three different pictures:
+        only a running count changes it from second to second."""
+        frames = set()
+
+        def three_frames():
+            left, top = self.client_origin(window)
+            x, y, width, height = COUNT_DISPLAY
+            frames.add(self.capture_area((left + x, top + y, width, height)))
+            return len(frames) >= 3
+        wait_until(three_frames, timeout, "the seconds display to move on")
 
     def _painted(self, region):
         pixels = self.capture_area(region)
@@ -302,19 +320,22 @@ class GnomeShell(Desktop):
         self.click_at(x, y, repeat=2)
 
     def open_menu(self, button=1):
-        """Clicks the icon (left or right) and returns the entries of the
-        menu that the shell draws under it, once drawn (see
-        open_menu_entries)."""
+        """Clicks the icon (left or right); returns once the shell has drawn
+        the menu under it."""
         x, y = self.wait_icon_shown()
         self.move_pointer_away()
         self.click_at(x, y, button)
         menu = wait_until(self._menu_open, 10, "the shell to open the icon's menu")
         wait_until(lambda: self._painted(tuple(menu["rect"])), 10, "the menu to be drawn")
-        return self.open_menu_entries()
 
     def _menu_open(self):
         menu = json.loads(self._probe("OpenMenu")[0])
         return menu if menu and menu["entries"] else None
+
+    def menu_entries(self):
+        """The texts of the open menu's entries, top to bottom, separators
+        left out."""
+        return [text for text in self.open_menu_entries() if text is not None]
 
     def open_menu_entries(self):
         """The texts of the open menu's entries (None for a separator), or
