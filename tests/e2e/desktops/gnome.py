@@ -50,8 +50,7 @@ SETTINGS = [
 ]
 
 # The keys the tests press, by their X names.
-KEYSYMS = {"Return": 0xff0d, "Escape": 0xff1b, "Tab": 0xff09, "BackSpace": 0xff08, "Up": 0xff52,
-           "Down": 0xff54, "space": 0x20, "ctrl": 0xffe3}
+KEYSYMS = {"Return": 0xff0d, "BackSpace": 0xff08, "ctrl": 0xffe3}
 
 # The program's client area, fixed in size; on native Wayland Qt draws the
 # window's frame itself, as wide left, right and below.
@@ -83,10 +82,9 @@ class GnomeShell(Desktop):
     platform is the program's QT_QPA_PLATFORM, None for the program's own
     choice as a GNOME session starts it."""
 
-    def __init__(self, name, appindicator=True, platform=None, sound=False):
-        super().__init__(name, sound=sound)
+    def __init__(self, name, appindicator=True, platform=None):
+        super().__init__(name)
         self.appindicator = appindicator
-        self.platform = platform
         self._bus = None
         self._empty_bar = None
         self._pictures = 0
@@ -113,8 +111,6 @@ class GnomeShell(Desktop):
         if self.appindicator:
             wait_until(self.status_notifier_host_registered, 20, "the AppIndicator extension's tray host")
         self._empty_bar = self._bar_picture()
-        if self.sound:
-            self._start_sound_server()
         return self
 
     def _start_system_bus_stand_in(self):
@@ -207,21 +203,18 @@ class GnomeShell(Desktop):
         colour where the shell shows it."""
         wait_until(lambda: self._painted(self.frame_geometry(window)), timeout, "the window to be drawn")
 
-    def unmapped(self, window):
-        return all(shown.id != window.id for shown in self.windows())
-
     def frame_geometry(self, window):
         """Where the shell shows the window, frame and all."""
         return tuple(self._current(window).frame)
 
-    def in_front(self, window):
-        """The window has the keyboard and lies above every other one."""
-        windows = [candidate for candidate in self.windows() if not candidate.type.startswith("OVERRIDE")]
-        shown = [candidate for candidate in windows if candidate.id == window.id]
-        return bool(shown) and shown[0].focused and shown[0].stackLevel == max(w.stackLevel for w in windows)
-
     def wait_in_front(self, window, timeout=10):
-        wait_until(lambda: self.in_front(window), timeout, "the window to come to the front")
+        """Waits until the window has the keyboard and lies above every
+        other one."""
+        def in_front():
+            windows = [candidate for candidate in self.windows() if not candidate.type.startswith("OVERRIDE")]
+            shown = [candidate for candidate in windows if candidate.id == window.id]
+            return shown and shown[0].focused and shown[0].stackLevel == max(w.stackLevel for w in windows)
+        wait_until(in_front, timeout, "the window to come to the front")
 
     def _current(self, window):
         for shown in self.windows():
