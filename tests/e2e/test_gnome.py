@@ -16,13 +16,14 @@ from tray_cycle import TrayCycle  # noqa: E402
 
 FIRST_SITE = "http://harnox.example"
 SECOND_SITE = "http://pelmirov.example/pages/index.php?refid=ref7"
+MENU_WITH_SEPARATORS = ["Pokaż formularz", None, "harnox.example", "pelmirov.example", None, "Koniec"]
 
 
 class GnomeSessionTest(TrayCycle, unittest.TestCase):
     """As a GNOME session starts the program: it picks XWayland."""
     shell = GnomeShell
 
-    def test_a_right_click_opens_the_same_menu_and_its_sites_open(self):
+    def test_a_right_and_a_left_click_open_the_menu_with_its_separators_and_its_sites_open(self):
         with self.session() as desktop:
             desktop.write_file("pol.txt", b"ref7\r\n")
             _, window, _ = self.start_shown(desktop, "7")
@@ -31,6 +32,7 @@ class GnomeSessionTest(TrayCycle, unittest.TestCase):
             for button, site, address in ((3, "harnox.example", FIRST_SITE),
                                           (1, "pelmirov.example", SECOND_SITE)):
                 desktop.open_menu(button)
+                self.assertEqual(desktop.open_menu_entries(), MENU_WITH_SEPARATORS)
                 desktop.choose(site)
                 wait_until(lambda: address in desktop.opened()[opened:], 10, f"{site} to open")
             self.assertEqual(desktop.opened()[opened:], [FIRST_SITE, SECOND_SITE])
