@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <limits>
@@ -253,7 +254,14 @@ void ReminderWindow::dockInTray()
 {
     if (!m_trayIcon.isAvailable()) {
         // With no notification area the user could not get back until the
-        // alert: the window goes to the task list instead.
+        // alert: the window goes to the task list instead. GNOME's mutter
+        // minimises only a window that offers a minimise button, so from
+        // now on it offers one, added in place: setWindowFlag() would take
+        // the window down and map it anew, and mutter then at times shows
+        // it again instead of minimising it.
+        overrideWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
+        if (QWindow *window = windowHandle())
+            window->setFlags(windowFlags());
         showMinimized();
         return;
     }

@@ -348,7 +348,12 @@ class Desktop:
         clients reach it through the XWayland that it starts."""
         self._spawn("mutter", ["mutter", "--headless", "--wayland", "--virtual-monitor",
                                f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "--wayland-display", "wayland-zadarid"])
+        self.attach_to_xwayland("mutter")
 
+    def attach_to_xwayland(self, compositor):
+        """Points DISPLAY and XAUTHORITY at the XWayland that mutter (or
+        GNOME Shell, which is mutter inside) started for this desktop, once
+        the window manager manages its screen."""
         def xwayland_display():
             marker = f"HOME={self.home}".encode()
             for entry in filter(str.isdigit, os.listdir("/proc")):
@@ -360,12 +365,12 @@ class Desktop:
                 if arguments[0].endswith(b"Xwayland") and marker in variables:
                     return arguments[1].decode()
             return None
-        self.display = self.env["DISPLAY"] = wait_until(xwayland_display, 20, "mutter to start XWayland")
+        self.display = self.env["DISPLAY"] = wait_until(xwayland_display, 20, f"{compositor} to start XWayland")
         authority = wait_until(lambda: [name for name in os.listdir(self.runtime_dir)
                                         if name.startswith(".mutter-Xwaylandauth")], 10, "XWayland's cookie")
         self.env["XAUTHORITY"] = os.path.join(self.runtime_dir, authority[0])
         wait_until(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
-                   20, "mutter to manage the screen")
+                   20, f"{compositor} to manage the screen")
 
     def start_tray(self):
         self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
