@@ -78,7 +78,7 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     , m_opener(services.shell, services.messageBoxes)
     , m_links(m_programFiles, m_opener)
     , m_clock({[this] { return targetText(); }, [this] { showCountdownValues(); },
-               [this] { m_alert.run(); }})
+               [this] { m_alert.run(); }, [this] { m_tickTimer->stop(); }})
     , m_alert(m_clock, *this, services.sound, services.messageBoxes, m_programFiles, m_opener)
     , m_trayCallbacks({[this] { showFromTray(); }, [this] { openTrayMenu(); }})
 {
@@ -126,11 +126,6 @@ void ReminderWindow::createControls()
     m_tickTimer->setObjectName(QStringLiteral("Timer1"));
     m_tickTimer->setInterval(1000);
     m_tickTimer->setTimerType(Qt::PreciseTimer);
-
-    // Receives nothing a user can see: it lies outside the client area.
-    m_trayHook = new QWidget(this);
-    m_trayHook->setObjectName(QStringLiteral("pichook"));
-    m_trayHook->setGeometry(twipsRect(4680, 4680, 855, 555));
 
     m_restartButton = makeButton(this, "Command1", QStringLiteral("Rozpocznij odliczanie od nowa"),
                             twipsRect(120, 840, 3855, 375));
@@ -220,8 +215,6 @@ void ReminderWindow::showCountdownValues()
     }
     if (m_secondsLabel->text() != values.secondsDisplay)
         m_secondsLabel->setText(values.secondsDisplay);
-    if (!values.running)
-        m_tickTimer->stop();
 }
 
 void ReminderWindow::restartCountdown()

@@ -108,7 +108,6 @@ private:
     QLabel *m_targetCaption = nullptr;
     QLineEdit *m_targetEdit = nullptr;
     QTimer *m_tickTimer = nullptr;
-    QWidget *m_trayHook = nullptr;
     QMenu *m_trayMenu = nullptr;
 };
 
