@@ -252,6 +252,8 @@ void ReminderWindow::dockInTray()
     // title bar each time.
     m_placeInTray = geometry();
     hide();
+    // Once put in the tray, the program stays off the task list for the run.
+    runtime::leaveTaskList();
     m_offTaskList = true;
 }
 
@@ -346,14 +348,6 @@ void ReminderWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void ReminderWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // Once put in the tray, the program stays off the task list for the run.
-    if (m_offTaskList)
-        runtime::keepOffTaskList(this);
 }
 
 } // namespace window
