@@ -350,4 +350,17 @@ void ReminderWindow::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void ReminderWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Some window managers (openbox) offer minimise although the window asks
+    // for no such button. Minimised off the task list, the window would be
+    // out of reach: it goes to the tray instead, as by "Ukryj" confirmed.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_offTaskList && isVisible())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized() && isVisible())
+                dockInTray();
+        });
+}
+
 } // namespace window

@@ -1,5 +1,6 @@
-"""The program's boxes once it has been in the tray: every box as far off
-the task list as the window."""
+"""The program's boxes and its window once it has been in the tray: every
+box as far off the task list as the window, and a window that openbox
+minimises anyway still within reach."""
 
 import os
 import sys
@@ -8,7 +9,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import DesktopTestCase, wait_until  # noqa: E402
-
 
 def alert_and_its_question(desktop, window):
     """Hides the window with a count of 0 minutes and waits for the alert:
@@ -55,6 +55,30 @@ class OffTaskListTest(DesktopTestCase):
             failure = wait_until(desktop.dialog, 10, "the message that the site cannot be opened")
             self.assertTrue(desktop.unmapped(window))
             assert_off_task_list(self, desktop, failure, "the message")
+
+
+class MinimiseTest(DesktopTestCase):
+    def test_window_minimised_by_openbox_after_a_trip_to_the_tray_goes_back_to_the_tray(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.restart_and_hide(window)
+            desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
+            window = wait_until(desktop.main_window, 10, "the window back from the tray")
+            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            place = desktop.frame_geometry(window)
+
+            # openbox draws a minimise button although the window asks for
+            # none; its own command does what that button does.
+            desktop.xdotool("windowminimize", window)
+            icon = desktop.reach_tray_icon()
+            wait_until(lambda: desktop.unmapped(window), 10, "the window to leave the screen")
+
+            desktop.click(icon, 11, 11, repeat=2)
+            shown = wait_until(desktop.main_window, 10, "the window back from the tray again")
+            wait_until(lambda: desktop.frame_geometry(shown) == place, 10, "the window in its place")
+            self.assertEqual(desktop.wm_state(shown), "Normal")
+            desktop.wait_count_running(shown)
 
 
 if __name__ == "__main__":
