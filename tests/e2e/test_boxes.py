@@ -1,6 +1,7 @@
-"""The program's boxes and its window once it has been in the tray: every
-box as far off the task list as the window, and a window that openbox
-minimises anyway still within reach."""
+"""The program's boxes and its window once it has been in the tray: the
+alert's question where it belongs under KDE's window manager, alert after
+alert; every box as far off the task list as the window; and a window that
+openbox minimises anyway still within reach."""
 
 import os
 import sys
@@ -8,7 +9,25 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import DesktopTestCase, wait_until  # noqa: E402
+from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, wait_until  # noqa: E402
+
+# Enough alerts to have caught, all but surely, a fault seen in one alert of
+# five: (4/5) ** 15 is about 3.5 %.
+ALERTS = 15
+
+
+def centre(rectangle):
+    x, y, width, height = rectangle
+    return x + width / 2, y + height / 2
+
+
+def work_area(desktop):
+    """The screen less the panels; the whole screen while the window manager
+    has not said otherwise."""
+    if "=" in desktop.run("xprop", "-root", "_NET_WORKAREA", check=False):
+        return desktop.work_area()
+    return 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT
+
 
 def alert_and_its_question(desktop, window):
     """Hides the window with a count of 0 minutes and waits for the alert:
@@ -29,6 +48,36 @@ def answer_no(desktop, question):
 def assert_off_task_list(test, desktop, window, what):
     wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(window), 10, f"{what} to be off the task list")
     test.assertNotIn("HIDDEN", desktop.net_wm_state(window), what)
+
+
+class QuestionPlaceTest(DesktopTestCase):
+    def test_alerts_question_comes_centred_on_the_window_every_time_under_kwin(self):
+        with self.desktop(tray=True, window_manager="kwin") as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.set_target(window, "0")
+            misplaced = []
+            for alert in range(ALERTS):
+                window, question = alert_and_its_question(desktop, window)
+                box, owner = desktop.frame_geometry(question), desktop.frame_geometry(window)
+                (box_x, box_y), (owner_x, owner_y) = centre(box), centre(owner)
+                if abs(box_x - owner_x) > 1 or abs(box_y - owner_y) > 1:
+                    misplaced.append((alert, box, owner))
+                answer_no(desktop, question)
+            self.assertEqual(misplaced, [], "(alert, the question's frame, the window's frame)")
+
+            # Dragged against the screen's right edge, the window has no room
+            # beside it for the wide question: the question stays on the
+            # screen, as near the middle of the window as it fits.
+            area_x, area_y, area_width, area_height = work_area(desktop)
+            x, y, width, height = desktop.frame_geometry(window)
+            desktop.xdotool("windowmove", "--sync", window, area_x + area_width - width - 4, y)
+            wait_until(lambda: desktop.frame_geometry(window)[0] > area_x + area_width - width - 40, 10,
+                       "the window to move to the right edge")
+            window, question = alert_and_its_question(desktop, window)
+            box = desktop.frame_geometry(question)
+            self.assertEqual(box[0] + box[2], area_x + area_width, box)
+            self.assertLessEqual(abs(centre(box)[1] - centre(desktop.frame_geometry(window))[1]), 1, box)
 
 
 class OffTaskListTest(DesktopTestCase):
