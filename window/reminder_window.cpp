@@ -355,11 +355,16 @@ void ReminderWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     // Some window managers (openbox) offer minimise although the window asks
     // for no such button. Minimised off the task list, the window would be
-    // out of reach: it goes to the tray instead, as by "Ukryj" confirmed.
+    // out of reach: it goes to the tray instead, as by "Ukryj" confirmed, or
+    // with the tray gone, it stays on the screen.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_offTaskList && isVisible())
         QTimer::singleShot(0, this, [this] {
-            if (isMinimized() && isVisible())
+            if (!isMinimized() || !isVisible())
+                return;
+            if (m_trayIcon.isAvailable())
                 dockInTray();
+            else
+                showWindow();
         });
 }
 

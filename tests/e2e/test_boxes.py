@@ -4,6 +4,7 @@ alert; every box as far off the task list as the window; and a window that
 openbox minimises anyway still within reach."""
 
 import os
+import re
 import sys
 import unittest
 
@@ -128,6 +129,27 @@ class MinimiseTest(DesktopTestCase):
             wait_until(lambda: desktop.frame_geometry(shown) == place, 10, "the window in its place")
             self.assertEqual(desktop.wm_state(shown), "Normal")
             desktop.wait_count_running(shown)
+
+    def test_window_minimised_after_the_tray_host_has_gone_stays_on_the_screen(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.restart_and_hide(window)
+            desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
+            window = wait_until(desktop.main_window, 10, "the window back from the tray")
+            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            desktop.stop_tray()
+
+            # Every change of the window's state, in order.
+            desktop.spawn("wm-state", "xprop", "-spy", "-id", str(window), "WM_STATE")
+            wait_until(lambda: "Normal" in desktop.log_text("wm-state"), 10, "xprop to report the state")
+
+            # With nowhere to go and no taskbar button, the window comes back.
+            desktop.xdotool("windowminimize", window)
+            wait_until(lambda: re.findall(r"window state: (\w+)", desktop.log_text("wm-state"))[-2:]
+                       == ["Iconic", "Normal"], 10, "the window minimised and back on the screen")
+            self.assertEqual(desktop.main_window(), window)
+            desktop.wait_count_running(window)
 
 
 if __name__ == "__main__":
