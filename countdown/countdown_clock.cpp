@@ -26,6 +26,7 @@ void CountdownClock::restart()
 void CountdownClock::stop()
 {
     m_values.running = false;
+    m_hooks.stopTicking();
     m_values.tickCount = numberToText(0);
     m_values.elapsedMinutes = stoppedText;
     m_hooks.changed();

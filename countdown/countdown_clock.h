@@ -27,6 +27,8 @@ public:
         // anything waits for the user.
         std::function<void()> changed;
         std::function<void()> expired;
+        // The count has stopped: no tick is wanted until the next restart.
+        std::function<void()> stopTicking;
     };
 
     explicit CountdownClock(Hooks hooks);
@@ -36,7 +38,8 @@ public:
 
     void restart();
     void tick();
-    // Back to the stopped state; the seconds display keeps its last text.
+    // Back to the stopped state, ticks stopped; the seconds display keeps
+    // its last text.
     void stop();
 
 private:

@@ -80,7 +80,7 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     , m_opener(services.shell, services.messageBoxes)
     , m_links(m_programFiles, m_opener)
     , m_clock({[this] { return targetText(); }, [this] { showCountdownValues(); },
-               [this] { m_alert.run(); }})
+               [this] { m_alert.run(); }, [this] { m_tickTimer->stop(); }})
     , m_alert(m_clock, *this, services.sound, services.messageBoxes, m_programFiles, m_opener)
     , m_trayCallbacks({[this] { showFromTray(); }, [this] { openTrayMenu(); }})
 {
@@ -128,11 +128,6 @@ void ReminderWindow::createControls()
     m_tickTimer->setObjectName(QStringLiteral("Timer1"));
     m_tickTimer->setInterval(1000);
     m_tickTimer->setTimerType(Qt::PreciseTimer);
-
-    // Receives nothing a user can see: it lies outside the client area.
-    m_trayHook = new QWidget(this);
-    m_trayHook->setObjectName(QStringLiteral("pichook"));
-    m_trayHook->setGeometry(twipsRect(4680, 4680, 855, 555));
 
     m_restartButton = makeButton(this, "Command1", QStringLiteral("Rozpocznij odliczanie od nowa"),
                             twipsRect(120, 840, 3855, 375));
@@ -225,8 +220,6 @@ void ReminderWindow::showCountdownValues()
     }
     if (m_secondsLabel->text() != values.secondsDisplay)
         m_secondsLabel->setText(values.secondsDisplay);
-    if (!values.running)
-        m_tickTimer->stop();
 }
 
 void ReminderWindow::restartCountdown()
@@ -271,6 +264,8 @@ void ReminderWindow::dockInTray()
     // title bar each time.
     m_placeInTray = geometry();
     hide();
+    // Once put in the tray, the program stays off the task list for the run.
+    runtime::leaveTaskList();
     m_offTaskList = true;
 }
 
@@ -375,12 +370,22 @@ void ReminderWindow::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void ReminderWindow::showEvent(QShowEvent *event)
+void ReminderWindow::changeEvent(QEvent *event)
 {
-    QWidget::showEvent(event);
-    // Once put in the tray, the program stays off the task list for the run.
-    if (m_offTaskList)
-        runtime::keepOffTaskList(this);
+    QWidget::changeEvent(event);
+    // Some window managers (openbox) offer minimise although the window asks
+    // for no such button. Minimised off the task list, the window would be
+    // out of reach: it goes to the tray instead, as by "Ukryj" confirmed, or
+    // with the tray gone, it stays on the screen.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_offTaskList && isVisible())
+        QTimer::singleShot(0, this, [this] {
+            if (!isMinimized() || !isVisible())
+                return;
+            if (m_trayIcon.isAvailable())
+                dockInTray();
+            else
+                showWindow();
+        });
 }
 
 } // namespace window

@@ -64,7 +64,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createControls();
@@ -112,7 +112,6 @@ private:
     QLabel *m_targetCaption = nullptr;
     QLineEdit *m_targetEdit = nullptr;
     QTimer *m_tickTimer = nullptr;
-    QWidget *m_trayHook = nullptr;
     QMenu *m_trayMenu = nullptr;
 };
 

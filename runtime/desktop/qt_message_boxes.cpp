@@ -1,5 +1,7 @@
 #include "runtime/desktop/qt_message_boxes.h"
 
+#include "runtime/desktop/window_frame.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
@@ -26,6 +28,18 @@ int titleRoom(const QString &title)
     return metrics.horizontalAdvance(title) + titleBarButtons * (metrics.height() + 8);
 }
 
+// Where a frame of the given size goes to be centred on `over` and lie within
+// the work area, as far as it fits: its top-left corner.
+QPointF centredWithin(const QRectF &over, const QSizeF &frame, const QRectF &workArea)
+{
+    const QPointF corner = over.center() - QPointF(frame.width(), frame.height()) / 2;
+    const auto keepIn = [](qreal start, qreal length, qreal areaStart, qreal areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return {keepIn(corner.x(), frame.width(), workArea.x(), workArea.width()),
+            keepIn(corner.y(), frame.height(), workArea.y(), workArea.height())};
+}
+
 // QMessageBox wraps a prompt wider than half the screen and sizes itself for
 // a plain title bar. This box keeps each line of the prompt whole while the
 // screen is wide enough for it, and is wide enough for its whole title.
@@ -36,14 +50,41 @@ public:
 protected:
     bool event(QEvent *event) override
     {
+        // Once shown, the box keeps its size and place. Qt may still be
+        // reading the window manager's notices of the box's earlier sizes
+        // and places, and a size set now would go out with one of those
+        // places (some window managers report the screen's corner at first).
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            return QDialog::event(event);
         const bool handled = QMessageBox::event(event);
         // QMessageBox sizes itself again on these; the fit comes after.
         if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
             fitPromptAndTitle();
+        // Sent before the box maps, once its size is settled.
+        if (event->type() == QEvent::Show)
+            placeOverOwner();
         return handled;
     }
 
 private:
+    // Centred on the owner where the owner was put, frame and all, or on
+    // the screen without one; within the work area as far as it fits.
+    void placeOverOwner()
+    {
+        QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        QScreen *onScreen = owner ? owner->screen() : screen();
+        if (!onScreen)
+            return;
+        const QRectF workArea = onScreen->availableGeometry();
+        const QMarginsF frame = expectedFrameMargins(this);
+        // The owner framed as the box is: Qt's own idea of the owner's frame
+        // lags behind a window shown a moment ago or moved by the window
+        // manager.
+        const QRectF over = owner ? QRectF(owner->geometry()).marginsAdded(frame) : workArea;
+        const QPointF corner = centredWithin(over, QSizeF(size()).grownBy(frame), workArea);
+        setGeometry(QRect((corner + QPointF(frame.left(), frame.top())).toPoint(), size()));
+    }
+
     void fitPromptAndTitle()
     {
         auto *prompt = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));

@@ -1,11 +1,11 @@
 #pragma once
 
-class QWidget;
-
 namespace runtime {
 
-// Keeps a window off the desktop's task list (its taskbar button). Where the
-// platform offers no way to do so, nothing happens.
-void keepOffTaskList(QWidget *window);
+// Takes the program off the desktop's task list (its taskbar buttons) for
+// the rest of the run: every window it shows from now on, its message boxes
+// included, leaves no button behind. Where the platform offers no way to do
+// so, nothing happens.
+void leaveTaskList();
 
 } // namespace runtime

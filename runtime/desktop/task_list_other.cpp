@@ -2,7 +2,7 @@
 
 namespace runtime {
 
-// No portable way to leave the task list: the window keeps its button.
-void keepOffTaskList(QWidget *) {}
+// No portable way to leave the task list: the windows keep their buttons.
+void leaveTaskList() {}
 
 } // namespace runtime

@@ -1,22 +1,25 @@
 #include "runtime/desktop/task_list.h"
 #include "runtime/desktop/xcb_properties.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
 
-// The window manager drops _NET_WM_STATE when a window is unmapped, so this
-// runs each time the window is shown: the state is written on the window
-// before it maps (Qt keeps atoms it does not manage) and asked of the window
-// manager as well, for a window that is already mapped.
+// The window manager drops _NET_WM_STATE when a window is unmapped, so the
+// state is set each time a window is shown: written on the window before it
+// maps (Qt keeps atoms it does not manage) and asked of the window manager as
+// well, for a window that is already mapped.
 namespace runtime {
+namespace {
 
 void keepOffTaskList(QWidget *window)
 {
     // Other platforms may answer for X11 too (offscreen does, with no
     // connection) while their windows are no X windows.
-    if (!window || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
@@ -39,6 +42,47 @@ void keepOffTaskList(QWidget *window)
     constexpr uint32_t fromAnApplication = 1;
     xcb::askWindowManager(connection, screen->root, id, netWmState, {addState, skipTaskbar, 0, fromAnApplication});
     xcb_flush(connection);
+}
+
+// Menus, tooltips and the tray icon's docked window bypass the window
+// manager and never have a button to lose.
+bool getsATaskListButton(const QWidget *window)
+{
+    const Qt::WindowType type = window->windowType();
+    return (type == Qt::Window || type == Qt::Dialog)
+        && !window->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+}
+
+class TaskListKeeper final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Sent before the window maps.
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && getsATaskListButton(widget))
+                keepOffTaskList(widget);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void leaveTaskList()
+{
+    static QPointer<TaskListKeeper> keeper;
+    if (keeper || !qApp)
+        return;
+    keeper = new TaskListKeeper(qApp);
+    qApp->installEventFilter(keeper);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && getsATaskListButton(window))
+            keepOffTaskList(window);
+    }
 }
 
 } // namespace runtime

@@ -317,8 +317,11 @@ class Desktop:
         # it to the pipe once it accepts connections.
         read_end, write_end = os.pipe()
         try:
+            # KWin looks for GLX as it starts, compositing or not.
+            extensions = ["+extension", "GLX"] if self.window_manager == "kwin" else []
             self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset", *options],
+                                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset",
+                                 *extensions, *options],
                         pass_fds=(write_end,))
             os.close(write_end)
             write_end = -1
@@ -336,6 +339,13 @@ class Desktop:
             self._spawn("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
             wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, 10,
                        "xfwm4 to manage the screen")
+            return
+        if self.window_manager == "kwin":
+            # KDE's window manager, without compositing: the tests look at
+            # where windows are, not at how they are drawn.
+            self._spawn("kwin_x11", ["kwin_x11"], env={**self.env, "LIBGL_ALWAYS_SOFTWARE": "1", "KWIN_COMPOSE": "N"})
+            wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, 20,
+                       "kwin_x11 to manage the screen")
             return
         # openbox runs its startup command once it manages the screen; a
         # window mapped before that may be left unmanaged and unmapped.

@@ -23,16 +23,17 @@ struct Expiry {
 // alert that stops the count the way the real one does.
 class CountdownClockTest : public testing::Test {
 protected:
+    // The window starts its timer with the count, and the clock stops it.
     void restart()
     {
         clock.restart();
+        ticking = true;
         ticksSinceRestart = 0;
     }
 
-    // The timer only fires while the count runs.
     void runTicks(int count)
     {
-        for (int i = 0; i < count && clock.isRunning(); ++i) {
+        for (int i = 0; i < count && ticking; ++i) {
             ++ticksSinceRestart;
             clock.tick();
         }
@@ -47,6 +48,7 @@ protected:
     }
 
     QString target = QStringLiteral("20");
+    bool ticking = false;
     int ticksSinceRestart = 0;
     CountdownValues shown;
     std::vector<Expiry> expiries;
@@ -58,6 +60,7 @@ protected:
             expiries.push_back({ticksSinceRestart, clock.values(), shown});
             clock.stop();
         },
+        [this] { ticking = false; },
     }};
 };
 

@@ -107,11 +107,9 @@ protected:
     FakeSound sound{steps};
     countdown::CountdownClock clock{{
         [this] { return window.target; },
-        [this] {
-            if (!clock.isRunning())
-                steps.push_back("stop");
-        },
+        [] {},
         [this] { alert.run(); },
+        [this] { steps.push_back("stop"); },
     }};
     countdown::ExpiryAlert alert{clock, window, sound, boxes, programFiles, opener};
 

@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, WindowPlacement, ::testing::Values(
     Placement{"Label1", "Form1", {8, 8, 137, 17}},
     Placement{"sek", "Form1", {208, 8, 33, 17}},
     Placement{"Line1", "Form1", {8, 192, 257, 1}},
-    Placement{"Line2", "Form1", {8, 194, 257, 1}},
-    Placement{"pichook", "Form1", {312, 312, 57, 37}}),
+    Placement{"Line2", "Form1", {8, 194, 257, 1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, WindowHasAFixedClientAreaACloseButtonOnlyItsTitleAndIcon)
@@ -97,11 +96,17 @@ TEST_F(WindowTest, WindowOpensCentredOnTheScreen)
         << "window at " << form->frameGeometry().x() << "," << form->frameGeometry().y();
 }
 
-TEST_F(WindowTest, TrayHookLiesOutsideTheClientArea)
+TEST_F(WindowTest, EveryPartOfTheWindowLiesWithinItsClientArea)
 {
     start();
 
-    EXPECT_FALSE(form->rect().intersects(control("pichook")->geometry()));
+    // A part out of sight would still be found by keyboard focus chains
+    // and assistive technology.
+    for (const QWidget *child : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) {
+            EXPECT_TRUE(form->rect().contains(child->geometry())) << child->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(WindowTest, ElapsedMinutesStartAtTheirPlaceSizedToItsCaption)
@@ -168,7 +173,7 @@ QStringList stackingOrder(const QWidget *container, const QStringList &names)
 TEST_F(WindowTest, ControlsAreStackedWithCommand5OnTopAndMinutyOverSek)
 {
     start();
-    const QStringList bottomFirst{"Label1", "Line1", "Line2", "sek", "Minuty", "pichook",
+    const QStringList bottomFirst{"Label1", "Line1", "Line2", "sek", "Minuty",
                                   "Command1", "Command2", "Command3", "Command4", "Frame1", "Command5"};
 
     EXPECT_EQ(stackingOrder(form.get(), bottomFirst), bottomFirst);

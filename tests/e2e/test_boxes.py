@@ -1,0 +1,156 @@
+"""The program's boxes and its window once it has been in the tray: the
+alert's question where it belongs under KDE's window manager, alert after
+alert; every box as far off the task list as the window; and a window that
+openbox minimises anyway still within reach."""
+
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, wait_until  # noqa: E402
+
+# Enough alerts to have caught, all but surely, a fault seen in one alert of
+# five: (4/5) ** 15 is about 3.5 %.
+ALERTS = 15
+
+
+def centre(rectangle):
+    x, y, width, height = rectangle
+    return x + width / 2, y + height / 2
+
+
+def work_area(desktop):
+    """The screen less the panels; the whole screen while the window manager
+    has not said otherwise."""
+    if "=" in desktop.run("xprop", "-root", "_NET_WORKAREA", check=False):
+        return desktop.work_area()
+    return 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT
+
+
+def alert_and_its_question(desktop, window):
+    """Hides the window with a count of 0 minutes and waits for the alert:
+    the window back and its question painted."""
+    desktop.restart_and_hide(window)
+    question = wait_until(desktop.dialog, 15, "the alert's question")
+    shown = wait_until(desktop.main_window, 10, "the window back at the alert")
+    desktop.wait_painted(question)
+    return shown, question
+
+
+def answer_no(desktop, question):
+    desktop.activate(question)
+    desktop.key("Escape")
+    wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+
+
+def assert_off_task_list(test, desktop, window, what):
+    wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(window), 10, f"{what} to be off the task list")
+    test.assertNotIn("HIDDEN", desktop.net_wm_state(window), what)
+
+
+class QuestionPlaceTest(DesktopTestCase):
+    def test_alerts_question_comes_centred_on_the_window_every_time_under_kwin(self):
+        with self.desktop(tray=True, window_manager="kwin") as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.set_target(window, "0")
+            misplaced = []
+            for alert in range(ALERTS):
+                window, question = alert_and_its_question(desktop, window)
+                box, owner = desktop.frame_geometry(question), desktop.frame_geometry(window)
+                (box_x, box_y), (owner_x, owner_y) = centre(box), centre(owner)
+                if abs(box_x - owner_x) > 1 or abs(box_y - owner_y) > 1:
+                    misplaced.append((alert, box, owner))
+                answer_no(desktop, question)
+            self.assertEqual(misplaced, [], "(alert, the question's frame, the window's frame)")
+
+            # Dragged against the screen's right edge, the window has no room
+            # beside it for the wide question: the question stays on the
+            # screen, as near the middle of the window as it fits.
+            area_x, area_y, area_width, area_height = work_area(desktop)
+            x, y, width, height = desktop.frame_geometry(window)
+            desktop.xdotool("windowmove", "--sync", window, area_x + area_width - width - 4, y)
+            wait_until(lambda: desktop.frame_geometry(window)[0] > area_x + area_width - width - 40, 10,
+                       "the window to move to the right edge")
+            window, question = alert_and_its_question(desktop, window)
+            box = desktop.frame_geometry(question)
+            self.assertEqual(box[0] + box[2], area_x + area_width, box)
+            self.assertLessEqual(abs(centre(box)[1] - centre(desktop.frame_geometry(window))[1]), 1, box)
+
+
+class OffTaskListTest(DesktopTestCase):
+    def test_alerts_question_and_an_error_while_in_the_tray_stay_off_the_task_list(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.set_target(window, "0")
+            window, question = alert_and_its_question(desktop, window)
+            assert_off_task_list(self, desktop, window, "the window back from the tray")
+            assert_off_task_list(self, desktop, question, "the alert's question")
+            answer_no(desktop, question)
+
+            # The first site from the tray's menu, with an opener that fails:
+            # the message comes while the window is away, with no owner.
+            desktop.set_target(window, "20")
+            with open(os.path.join(desktop.bin, "xdg-open"), "a", encoding="utf-8") as opener:
+                opener.write("exit 4\n")
+            desktop.restart_and_hide(window)
+            icon = desktop.reach_tray_icon()
+            desktop.move_pointer_away()
+            desktop.click(icon, 11, 11, button=3)
+            desktop.choose_in_menu(wait_until(desktop.popup_menu, 10, "the tray menu to open"), 2)
+            failure = wait_until(desktop.dialog, 10, "the message that the site cannot be opened")
+            self.assertTrue(desktop.unmapped(window))
+            assert_off_task_list(self, desktop, failure, "the message")
+
+
+class MinimiseTest(DesktopTestCase):
+    def test_window_minimised_by_openbox_after_a_trip_to_the_tray_goes_back_to_the_tray(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.restart_and_hide(window)
+            desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
+            window = wait_until(desktop.main_window, 10, "the window back from the tray")
+            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            place = desktop.frame_geometry(window)
+
+            # openbox draws a minimise button although the window asks for
+            # none; its own command does what that button does.
+            desktop.xdotool("windowminimize", window)
+            icon = desktop.reach_tray_icon()
+            wait_until(lambda: desktop.unmapped(window), 10, "the window to leave the screen")
+
+            desktop.click(icon, 11, 11, repeat=2)
+            shown = wait_until(desktop.main_window, 10, "the window back from the tray again")
+            wait_until(lambda: desktop.frame_geometry(shown) == place, 10, "the window in its place")
+            self.assertEqual(desktop.wm_state(shown), "Normal")
+            desktop.wait_count_running(shown)
+
+    def test_window_minimised_after_the_tray_host_has_gone_stays_on_the_screen(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.restart_and_hide(window)
+            desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
+            window = wait_until(desktop.main_window, 10, "the window back from the tray")
+            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            desktop.stop_tray()
+
+            # Every change of the window's state, in order.
+            desktop.spawn("wm-state", "xprop", "-spy", "-id", str(window), "WM_STATE")
+            wait_until(lambda: "Normal" in desktop.log_text("wm-state"), 10, "xprop to report the state")
+
+            # With nowhere to go and no taskbar button, the window comes back.
+            desktop.xdotool("windowminimize", window)
+            wait_until(lambda: re.findall(r"window state: (\w+)", desktop.log_text("wm-state"))[-2:]
+                       == ["Iconic", "Normal"], 10, "the window minimised and back on the screen")
+            self.assertEqual(desktop.main_window(), window)
+            desktop.wait_count_running(window)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
