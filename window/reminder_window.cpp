@@ -247,13 +247,15 @@ void ReminderWindow::hideCommand()
 
 void ReminderWindow::dockInTray()
 {
-    if (!m_trayIcon.isAvailable()) {
-        // With no notification area the user could not get back until the
-        // alert: the window goes to the task list instead.
+    if (m_trayIcon.isAvailable())
+        m_trayIcon.add();
+    if (!m_trayIcon.isShown()) {
+        // With no notification area, or one that draws nothing, the user
+        // could not get back until the alert: the window goes to the task
+        // list instead.
         showMinimized();
         return;
     }
-    m_trayIcon.add();
     // Some window managers (mutter) put a withdrawn window where its frame
     // was, and Qt takes that for its place: it would come back higher by a
     // title bar each time.

@@ -89,7 +89,7 @@ public:
     void add() override
     {
         ++adds;
-        shown = true;
+        shown = draws;
     }
     void remove() override
     {
@@ -108,6 +108,9 @@ public:
     }
 
     bool available = true;
+    // False: a notification area where nothing draws the icon, which
+    // therefore stays away.
+    bool draws = true;
     bool shown = false;
     int adds = 0;
     int removes = 0;
