@@ -2,6 +2,8 @@
 
 #include "runtime/desktop/status_notifier_host.h"
 
+#include <QMenu>
+
 #include <utility>
 
 namespace runtime {
@@ -54,6 +56,7 @@ void QtTrayIcon::add()
         m_trayIcon->hide();
         return;
     }
+    refreshForHost();
 }
 
 // Qt chooses the kind of tray once, for the first icon; the program sees
@@ -64,16 +67,29 @@ void QtTrayIcon::settleHostKind()
         ? TrayHostKind::StatusNotifier
         : TrayHostKind::XEmbed;
     m_host = host;
-    // Offered over D-Bus (com.canonical.dbusmenu): such hosts draw the
-    // menu and never ask the program to pop one up. On an XEmbed tray a
-    // context menu would open on the button's press, not its release.
-    if (host == TrayHostKind::StatusNotifier)
-        m_trayIcon->setContextMenu(m_menu);
     QObject::connect(m_trayIcon.get(), &QSystemTrayIcon::activated,
                      [this, host](QSystemTrayIcon::ActivationReason reason) {
                          if (m_handler)
                              m_handler(trayMessageFor(reason, host));
                      });
+}
+
+// The menu is offered over D-Bus (com.canonical.dbusmenu): such hosts draw it
+// and never ask the program to pop one up. On an XEmbed tray a context menu
+// would open on the button's press, not its release, so it gets none.
+// A platform theme that supplies the item itself (LXQt's) makes a new item
+// at each showing and leaves it without icon or menu from the second on;
+// the icon set anew and a menu it has not seen bring both back.
+void QtTrayIcon::refreshForHost()
+{
+    m_trayIcon->setIcon(QIcon());
+    m_trayIcon->setIcon(m_icon);
+    if (!m_menu)
+        return;
+    auto menu = std::make_unique<QMenu>();
+    menu->addActions(m_menu->actions());
+    m_trayIcon->setContextMenu(menu.get());
+    m_hostMenu = std::move(menu);
 }
 
 void QtTrayIcon::remove()

@@ -35,11 +35,15 @@ public:
 
 private:
     void settleHostKind();
+    void refreshForHost();
 
     QIcon m_icon;
     QString m_tip;
     CallbackHandler m_handler;
     QMenu *m_menu = nullptr;
+    // The menu as handed to a StatusNotifierItem host: a fresh copy at each
+    // showing, holding the same actions.
+    std::unique_ptr<QMenu> m_hostMenu;
     std::optional<TrayHostKind> m_host;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
 };
