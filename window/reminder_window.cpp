@@ -201,14 +201,20 @@ void ReminderWindow::connectCommands()
 
 void ReminderWindow::showCentred()
 {
-    const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     // Centred frame and all. Asked before the window maps, the frame puts
     // the window in its place at once, without a jump after it shows.
     const QMarginsF frame = runtime::expectedFrameMargins(this);
+    centreByFrame(frame);
+    show();
+    runtime::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
+}
+
+void ReminderWindow::centreByFrame(const QMarginsF &frame)
+{
+    const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QSizeF outer = QSizeF(size()).grownBy(frame);
     const QPointF corner = QRectF(workArea).center() - QPointF(outer.width(), outer.height()) / 2;
     setGeometry(QRect((corner + QPointF(frame.left(), frame.top())).toPoint(), size()));
-    show();
 }
 
 void ReminderWindow::showCountdownValues()

@@ -11,6 +11,7 @@
 #include "runtime/tray_icon.h"
 #include "window/tray_callback_dispatcher.h"
 
+#include <QMarginsF>
 #include <QWidget>
 
 class QGroupBox;
@@ -67,6 +68,7 @@ private:
     void createMenu();
     void setTabOrder();
     void connectCommands();
+    void centreByFrame(const QMarginsF &frame);
     void showCountdownValues();
 
     void restartCountdown();
