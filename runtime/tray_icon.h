@@ -14,6 +14,8 @@ public:
     virtual ~TrayIcon() = default;
     // False on a desktop with no notification area at all.
     virtual bool isAvailable() const = 0;
+    // Where nothing would draw the icon, it stays away: isShown() then says
+    // so.
     virtual void add() = 0;
     // Removing an icon that is not there does nothing.
     virtual void remove() = 0;

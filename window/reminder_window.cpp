@@ -201,14 +201,20 @@ void ReminderWindow::connectCommands()
 
 void ReminderWindow::showCentred()
 {
-    const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     // Centred frame and all. Asked before the window maps, the frame puts
     // the window in its place at once, without a jump after it shows.
     const QMarginsF frame = runtime::expectedFrameMargins(this);
+    centreByFrame(frame);
+    show();
+    runtime::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
+}
+
+void ReminderWindow::centreByFrame(const QMarginsF &frame)
+{
+    const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QSizeF outer = QSizeF(size()).grownBy(frame);
     const QPointF corner = QRectF(workArea).center() - QPointF(outer.width(), outer.height()) / 2;
     setGeometry(QRect((corner + QPointF(frame.left(), frame.top())).toPoint(), size()));
-    show();
 }
 
 void ReminderWindow::showCountdownValues()
@@ -245,20 +251,26 @@ void ReminderWindow::hideCommand()
 
 void ReminderWindow::dockInTray()
 {
-    if (!m_trayIcon.isAvailable()) {
-        // With no notification area the user could not get back until the
-        // alert: the window goes to the task list instead. GNOME's mutter
-        // minimises only a window that offers a minimise button, so from
-        // now on it offers one, added in place: setWindowFlag() would take
-        // the window down and map it anew, and mutter then at times shows
-        // it again instead of minimising it.
+    if (m_trayIcon.isAvailable())
+        m_trayIcon.add();
+    if (!m_trayIcon.isShown()) {
+        // With no notification area, or one that draws nothing, the user
+        // could not get back until the alert: the window goes to the task
+        // list instead. GNOME's mutter minimises only a window that offers a
+        // minimise button, so from now on it offers one, added in place:
+        // setWindowFlag() would take the window down and map it anew, and
+        // mutter then at times shows it again instead of minimising it.
         overrideWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
         if (QWindow *window = windowHandle())
             window->setFlags(windowFlags());
         showMinimized();
         return;
     }
-    m_trayIcon.add();
+    hideIntoTray();
+}
+
+void ReminderWindow::hideIntoTray()
+{
     // Some window managers (mutter) put a withdrawn window where its frame
     // was, and Qt takes that for its place: it would come back higher by a
     // title bar each time.
@@ -382,7 +394,9 @@ void ReminderWindow::changeEvent(QEvent *event)
             if (!isMinimized() || !isVisible())
                 return;
             if (m_trayIcon.isAvailable())
-                dockInTray();
+                m_trayIcon.add();
+            if (m_trayIcon.isShown())
+                hideIntoTray();
             else
                 showWindow();
         });

@@ -11,6 +11,7 @@
 #include "runtime/tray_icon.h"
 #include "window/tray_callback_dispatcher.h"
 
+#include <QMarginsF>
 #include <QWidget>
 
 class QGroupBox;
@@ -71,6 +72,7 @@ private:
     void createMenu();
     void setTabOrder();
     void connectCommands();
+    void centreByFrame(const QMarginsF &frame);
     void showCountdownValues();
 
     void restartCountdown();
@@ -80,6 +82,7 @@ private:
     void saveTargetMinutes(Witness witness);
     void endProgram(Witness witness);
     void dockInTray();
+    void hideIntoTray();
     void openTrayMenu();
 
     // countdown::AlertWindow

@@ -2,22 +2,11 @@
 
 #include "runtime/desktop/status_notifier_host.h"
 
+#include <QMenu>
+
 #include <utility>
 
 namespace runtime {
-namespace {
-
-// Qt chooses between the two kinds of tray once a run, when the tray is first
-// asked for, by whether a StatusNotifierItem host is registered; the same
-// question asked at the same moment gives the same answer.
-TrayHostKind trayHostKind()
-{
-    static const TrayHostKind kind =
-        statusNotifierHostRegistered() ? TrayHostKind::StatusNotifier : TrayHostKind::XEmbed;
-    return kind;
-}
-
-} // namespace
 
 int trayMessageFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host)
 {
@@ -46,29 +35,61 @@ QtTrayIcon::~QtTrayIcon() = default;
 
 bool QtTrayIcon::isAvailable() const
 {
-    // Settled before Qt asks, so that both see the desktop as it was then.
-    trayHostKind();
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void QtTrayIcon::add()
 {
     if (!m_trayIcon) {
-        const TrayHostKind host = trayHostKind();
         m_trayIcon = std::make_unique<QSystemTrayIcon>(m_icon);
         m_trayIcon->setToolTip(m_tip);
-        // Offered over D-Bus (com.canonical.dbusmenu): such hosts draw the
-        // menu and never ask the program to pop one up. On an XEmbed tray a
-        // context menu would open on the button's press, not its release.
-        if (host == TrayHostKind::StatusNotifier)
-            m_trayIcon->setContextMenu(m_menu);
-        QObject::connect(m_trayIcon.get(), &QSystemTrayIcon::activated,
-                         [this, host](QSystemTrayIcon::ActivationReason reason) {
-                             if (m_handler)
-                                 m_handler(trayMessageFor(reason, host));
-                         });
     }
     m_trayIcon->show();
+    if (!m_host)
+        settleHostKind();
+    if (*m_host == TrayHostKind::XEmbed)
+        return;
+    // Newer Qt puts its item on the bus as soon as a watcher is there, host
+    // or none; with no host nothing would draw the icon, and the
+    // window would be out of reach until the alert.
+    if (!statusNotifierHostRegistered()) {
+        m_trayIcon->hide();
+        return;
+    }
+    refreshForHost();
+}
+
+// Qt chooses the kind of tray once, for the first icon; the program sees
+// which by what the icon did on its first showing.
+void QtTrayIcon::settleHostKind()
+{
+    const TrayHostKind host = statusNotifierHostRegistered() || statusNotifierItemOfThisProcess()
+        ? TrayHostKind::StatusNotifier
+        : TrayHostKind::XEmbed;
+    m_host = host;
+    QObject::connect(m_trayIcon.get(), &QSystemTrayIcon::activated,
+                     [this, host](QSystemTrayIcon::ActivationReason reason) {
+                         if (m_handler)
+                             m_handler(trayMessageFor(reason, host));
+                     });
+}
+
+// The menu is offered over D-Bus (com.canonical.dbusmenu): such hosts draw it
+// and never ask the program to pop one up. On an XEmbed tray a context menu
+// would open on the button's press, not its release, so it gets none.
+// A platform theme that supplies the item itself (LXQt's) makes a new item
+// at each showing and leaves it without icon or menu from the second on;
+// the icon set anew and a menu it has not seen bring both back.
+void QtTrayIcon::refreshForHost()
+{
+    m_trayIcon->setIcon(QIcon());
+    m_trayIcon->setIcon(m_icon);
+    if (!m_menu)
+        return;
+    auto menu = std::make_unique<QMenu>();
+    menu->addActions(m_menu->actions());
+    m_trayIcon->setContextMenu(menu.get());
+    m_hostMenu = std::move(menu);
 }
 
 void QtTrayIcon::remove()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QSystemTrayIcon>
 #include <memory>
+#include <optional>
 
 namespace runtime {
 
@@ -19,7 +20,7 @@ enum class TrayHostKind { XEmbed, StatusNotifier };
 int trayMessageFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host);
 
 // The tray icon over QSystemTrayIcon: an XEmbed tray or a StatusNotifierItem
-// host, whichever the desktop has. Made on first use: most runs never hide.
+// host, whichever Qt chose. Made on first use: most runs never hide.
 class QtTrayIcon final : public TrayIcon {
 public:
     QtTrayIcon(QIcon icon, QString tip);
@@ -33,10 +34,17 @@ public:
     void setMenu(QMenu *menu) override;
 
 private:
+    void settleHostKind();
+    void refreshForHost();
+
     QIcon m_icon;
     QString m_tip;
     CallbackHandler m_handler;
     QMenu *m_menu = nullptr;
+    // The menu as handed to a StatusNotifierItem host: a fresh copy at each
+    // showing, holding the same actions.
+    std::unique_ptr<QMenu> m_hostMenu;
+    std::optional<TrayHostKind> m_host;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
 };
 

@@ -3,9 +3,15 @@
 namespace runtime {
 
 // Whether the desktop draws tray icons as StatusNotifierItems: a watcher on
-// the session bus with a host registered. Qt then puts the icon there over
-// D-Bus instead of an XEmbed tray, and the host draws the icon's menu itself.
-// False where there is no session bus.
+// the session bus with a host registered. False where there is no session
+// bus.
 bool statusNotifierHostRegistered();
+
+// Whether the watcher lists a StatusNotifierItem of this process: the sure
+// sign that Qt (or the platform theme) chose the D-Bus tray over an XEmbed
+// one once the icon shows. Qt's rule for that choice differs between its
+// versions (a host registered, or only a watcher), so the program looks at
+// the outcome. Waits up to a quarter second for the watcher to hear of it.
+bool statusNotifierItemOfThisProcess();
 
 } // namespace runtime

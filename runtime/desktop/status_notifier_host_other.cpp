@@ -7,4 +7,9 @@ bool statusNotifierHostRegistered()
     return false;
 }
 
+bool statusNotifierItemOfThisProcess()
+{
+    return false;
+}
+
 } // namespace runtime

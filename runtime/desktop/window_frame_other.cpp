@@ -11,4 +11,8 @@ QMarginsF expectedFrameMargins(QWidget *window)
     return window->windowHandle() ? QMarginsF(window->windowHandle()->frameMargins()) : QMarginsF();
 }
 
+void whenFrameDiffers(QWidget *, const QMarginsF &, std::function<void(const QMarginsF &)>)
+{
+}
+
 } // namespace runtime

@@ -1,6 +1,8 @@
 #include "runtime/desktop/window_frame.h"
 #include "runtime/desktop/xcb_properties.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 // An X11 window manager adds its frame only when the window maps; asked with
 // _NET_REQUEST_FRAME_EXTENTS it writes _NET_FRAME_EXTENTS on the window
@@ -38,14 +41,92 @@ bool readFrameExtents(xcb_connection_t *connection, xcb_window_t window, xcb_ato
     return present;
 }
 
+xcb_connection_t *x11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Reads _NET_FRAME_EXTENTS each time the window manager writes it on the
+// window, until it differs from the expected frame or the program hides the
+// window. Qt listens for property changes on its windows already.
+class FrameWatch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    FrameWatch(QWidget *window, xcb_connection_t *connection, const QMarginsF &expected,
+               std::function<void(const QMarginsF &)> changed)
+        : QObject(window)
+        , m_window(window)
+        , m_connection(connection)
+        , m_id(static_cast<xcb_window_t>(window->winId()))
+        , m_extents(xcb::internAtom(connection, "_NET_FRAME_EXTENTS"))
+        , m_expected(expected)
+        , m_changed(std::move(changed))
+    {
+        qApp->installNativeEventFilter(this);
+        window->installEventFilter(this);
+    }
+
+    ~FrameWatch() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        QMargins margins;
+        if (notify->window != m_id || notify->atom != m_extents
+            || !readFrameExtents(m_connection, m_id, m_extents, margins))
+            return false;
+        const QMarginsF frame = QMarginsF(margins) / m_window->devicePixelRatioF();
+        if (frame != m_expected) {
+            // Once: whatever the window manager writes later is its own.
+            stop();
+            m_changed(frame);
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Not the window manager's own unmapping: mutter unmaps the window
+        // as it puts its frame around it.
+        if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous())
+            stop();
+        return false;
+    }
+
+private:
+    void stop()
+    {
+        qApp->removeNativeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    xcb_connection_t *m_connection;
+    xcb_window_t m_id;
+    xcb_atom_t m_extents;
+    QMarginsF m_expected;
+    std::function<void(const QMarginsF &)> m_changed;
+};
+
 } // namespace
+
+void whenFrameDiffers(QWidget *window, const QMarginsF &expected, std::function<void(const QMarginsF &)> changed)
+{
+    if (xcb_connection_t *connection = x11Connection())
+        new FrameWatch(window, connection, expected, std::move(changed));
+}
 
 QMarginsF expectedFrameMargins(QWidget *window)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return {};
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11Connection();
     if (!connection)
         return {};
     // Created now, with the type and decorations the window manager reads.

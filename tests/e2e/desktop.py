@@ -675,9 +675,15 @@ class Desktop:
     def main_window(self, visible_only=True):
         """The program's window (not its message boxes), or None."""
         for window in self.windows_named(TITLE, visible_only):
-            if self.window_type(window) == "NORMAL" and not self.transient_for(window):
+            if self.window_type(window) == "NORMAL" and not self.transient_for(window) \
+                    and not self.drawn_frame(window):
                 return window
         return None
+
+    def drawn_frame(self, window):
+        """mutter 48 draws its frames in a client of its own, whose frame
+        windows carry the title of the window they frame."""
+        return '"mutter-x11-frames"' in self.prop(window, "WM_CLASS")
 
     def dialog(self):
         """A shown message box of the program, or None."""

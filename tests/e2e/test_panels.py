@@ -24,6 +24,7 @@ class PanelIcon:
         self.panel = desktop.panel_window()
         _, _, self.width, self.height = desktop.geometry(self.panel)
         self.empty = self.picture()
+        self.first_drawing = None
 
     def picture(self):
         return self.desktop.capture(self.panel, (0, 0, self.width, self.height))
@@ -42,16 +43,31 @@ class PanelIcon:
         return min(columns), min(rows), max(columns), max(rows)
 
     def wait_shown(self):
-        """The icon's centre in the panel, once the panel has drawn it."""
+        """The icon's centre in the panel, once the panel has drawn it; the
+        same drawing at each showing, so an item that lost its icon (a
+        placeholder drawn instead) fails here."""
+        self.desktop.move_pointer_away()
         previous = [None]
 
         def drawn_and_settled():
-            area = self.changed_area(self.picture())
-            settled = area if area and area == previous[0] else None
+            picture = self.picture()
+            area = self.changed_area(picture)
+            settled = (area, picture) if area and area == previous[0] else None
             previous[0] = area
             return settled
-        left, top, right, bottom = wait_until(drawn_and_settled, 15, "the panel to draw the icon")
+        area, picture = wait_until(drawn_and_settled, 15, "the panel to draw the icon")
+        drawing = self.cut(picture, area)
+        if self.first_drawing is None:
+            self.first_drawing = drawing
+        elif drawing != self.first_drawing:
+            raise AssertionError(f"the panel drew something else than the icon at its first showing, in {area}")
+        left, top, right, bottom = area
         return (left + right) // 2, (top + bottom) // 2
+
+    def cut(self, picture, area):
+        left, top, right, bottom = area
+        return [picture[(row * self.width + left) * 3:(row * self.width + right + 1) * 3]
+                for row in range(top, bottom + 1)]
 
     def wait_gone(self):
         wait_until(lambda: self.changed_area(self.picture()) is None, 10, "the icon to leave the panel")

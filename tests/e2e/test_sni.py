@@ -1,11 +1,12 @@
 """The tray icon under a StatusNotifierItem host (KDE Plasma, GNOME with an
 AppIndicator extension): the program finds a watcher with a registered host on
-its session bus and puts its icon there over D-Bus instead of XEmbed. The test
+its session bus and Qt puts its icon there over D-Bus instead of XEmbed. The test
 plays the host over D-Bus: it reads the item's properties and its menu, and
 calls Activate and SecondaryActivate and the menu's entries as a host does on
 clicks. The real hosts, with real clicks, are in test_panels.py."""
 
 import os
+import re
 import sys
 import unittest
 
@@ -109,26 +110,53 @@ class StatusNotifierItemTest(DesktopTestCase):
             finally:
                 host.close()
 
-    def test_a_host_that_comes_later_leaves_the_icon_in_the_xembed_tray_for_the_run(self):
+    def test_a_watcher_without_a_host_at_the_first_hide(self):
+        """Which tray Qt takes when a watcher has no host yet depends on its
+        version (Qt 6.4: the XEmbed tray; 6.8: its item on the bus); Qt says
+        which in its log. Either way the window stays within reach."""
         with self.desktop(tray=True) as desktop:
             host = Host(desktop, register=False)
             try:
-                desktop.start_program()
+                program = desktop.start_program(env={"QT_LOGGING_RULES": "qt.qpa.tray.debug=true"})
                 window = desktop.wait_main_window()
                 desktop.restart_and_hide(window)
-                wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
-                host.register()
-                for attempt in range(2):
-                    icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
-                    self.assertEqual(host.items(), [], attempt)
-                    # The icon keeps the XEmbed tray's gestures: the double
-                    # click is the way back.
-                    desktop.click(icon, 11, 11, repeat=2)
-                    window = wait_until(desktop.main_window, 10, "the window to come back")
-                    wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
-                    desktop.restart_and_hide(window)
+                choice = wait_until(lambda: re.search(r"D-Bus tray available: (true|false)", program.log()),
+                                    10, "Qt to say which tray it takes")
+                if choice.group(1) == "true":
+                    self.run_item_that_no_host_draws(desktop, host, window)
+                else:
+                    self.run_xembed_for_the_run(desktop, host)
             finally:
                 host.close()
+
+    def run_item_that_no_host_draws(self, desktop, host, window):
+        # Nothing would draw the icon: the window goes to the task list.
+        wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window to be minimised")
+        self.assertIn(window, desktop.client_list())
+        self.assertEqual(desktop.docked_icons(), [])
+        wait_until(lambda: not host.items(), 10, "no item to stay with the watcher")
+        # Once a host has come, "Ukryj" puts the icon there, with its menu.
+        host.register()
+        desktop.activate(window)
+        wait_until(lambda: desktop.wm_state(window) == "Normal", 10, "the window to come back from the task list")
+        desktop.restart_and_hide(window)
+        item = host.wait_item()
+        wait_until(lambda: desktop.unmapped(window), 10, "the window to hide")
+        entries = host.menu_entries(item[0], host.item_property(item, "Menu"))
+        self.assertEqual(entries[0][1], "Pokaż formularz")
+
+    def run_xembed_for_the_run(self, desktop, host):
+        wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+        host.register()
+        for attempt in range(2):
+            icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+            self.assertEqual(host.items(), [], attempt)
+            # The icon keeps the XEmbed tray's gestures: the double click is
+            # the way back.
+            desktop.click(icon, 11, 11, repeat=2)
+            window = wait_until(desktop.main_window, 10, "the window to come back")
+            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            desktop.restart_and_hide(window)
 
     def run_host_session(self, desktop, host):
         program = desktop.start_program()

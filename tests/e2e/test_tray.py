@@ -154,11 +154,18 @@ class TrayTest(DesktopTestCase):
 
 
 def assert_frame_centred(test, desktop, window):
-    """The window, frame and all, sits in the middle of the work area."""
-    x, y, width, height = desktop.frame_geometry(window)
+    """The window, frame and all, sits in the middle of the work area; where
+    the window manager tells the frame only after the map (mutter 48), once
+    the program has heard of it."""
     area_x, area_y, area_width, area_height = desktop.work_area()
-    test.assertLessEqual(abs((x + width / 2) - (area_x + area_width / 2)), 1, (x, y, width, height))
-    test.assertLessEqual(abs((y + height / 2) - (area_y + area_height / 2)), 1, (x, y, width, height))
+
+    def off_centre():
+        x, y, width, height = desktop.frame_geometry(window)
+        return abs((x + width / 2) - (area_x + area_width / 2)), abs((y + height / 2) - (area_y + area_height / 2))
+    try:
+        wait_until(lambda: max(off_centre()) <= 1, 5, "the window to sit centred")
+    finally:
+        test.assertLessEqual(max(off_centre()), 1, desktop.frame_geometry(window))
 
 
 def answer_with_enter(desktop, what):

@@ -91,7 +91,7 @@ public:
     void add() override
     {
         ++adds;
-        shown = true;
+        shown = draws;
     }
     void remove() override
     {
@@ -110,6 +110,9 @@ public:
     }
 
     bool available = true;
+    // False: a notification area where nothing draws the icon, which
+    // therefore stays away.
+    bool draws = true;
     bool shown = false;
     int adds = 0;
     int removes = 0;

@@ -22,10 +22,14 @@ const QString hideQuestion = QStringLiteral("Chcesz ukryć program bez włączon
 
 enum class Outcome { InTray, Unchanged, Minimised };
 
+// A notification area that draws the icon, one that is there but draws
+// nothing (a StatusNotifierItem watcher with no host), or none at all.
+enum class Tray { Drawing, NotDrawing, Missing };
+
 struct HideCase {
     const char *name;
     bool counting;
-    bool trayAvailable;
+    Tray tray;
     std::optional<int> answer; // no value: no question expected
     Outcome outcome;
 };
@@ -40,7 +44,8 @@ class WindowHide : public WindowTest, public ::testing::WithParamInterface<HideC
 TEST_P(WindowHide, UkryjAsksOnlyWhenStoppedAndPutsTheWindowAway)
 {
     const HideCase &hideCase = GetParam();
-    tray.available = hideCase.trayAvailable;
+    tray.available = hideCase.tray != Tray::Missing;
+    tray.draws = hideCase.tray == Tray::Drawing;
     start();
     if (hideCase.counting) {
         click("Command1");
@@ -72,7 +77,7 @@ TEST_P(WindowHide, UkryjAsksOnlyWhenStoppedAndPutsTheWindowAway)
     case Outcome::Minimised:
         EXPECT_TRUE(form->isVisible()) << "hidden with nowhere to come back from";
         EXPECT_TRUE(form->isMinimized());
-        EXPECT_EQ(tray.adds, 0);
+        EXPECT_FALSE(tray.shown);
         break;
     }
     // Putting the window away leaves the count as it was.
@@ -82,12 +87,14 @@ TEST_P(WindowHide, UkryjAsksOnlyWhenStoppedAndPutsTheWindowAway)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, WindowHide, ::testing::Values(
-    HideCase{"CountingNoQuestion", true, true, std::nullopt, Outcome::InTray},
-    HideCase{"StoppedYes", false, true, runtime::AnswerYes, Outcome::InTray},
-    HideCase{"StoppedNo", false, true, runtime::AnswerNo, Outcome::Unchanged},
-    HideCase{"NoTrayCounting", true, false, std::nullopt, Outcome::Minimised},
-    HideCase{"NoTrayStoppedYes", false, false, runtime::AnswerYes, Outcome::Minimised},
-    HideCase{"NoTrayStoppedNo", false, false, runtime::AnswerNo, Outcome::Unchanged}),
+    HideCase{"CountingNoQuestion", true, Tray::Drawing, std::nullopt, Outcome::InTray},
+    HideCase{"StoppedYes", false, Tray::Drawing, runtime::AnswerYes, Outcome::InTray},
+    HideCase{"StoppedNo", false, Tray::Drawing, runtime::AnswerNo, Outcome::Unchanged},
+    HideCase{"NoTrayCounting", true, Tray::Missing, std::nullopt, Outcome::Minimised},
+    HideCase{"NoTrayStoppedYes", false, Tray::Missing, runtime::AnswerYes, Outcome::Minimised},
+    HideCase{"NoTrayStoppedNo", false, Tray::Missing, runtime::AnswerNo, Outcome::Unchanged},
+    HideCase{"TrayDrawingNothingCounting", true, Tray::NotDrawing, std::nullopt, Outcome::Minimised},
+    HideCase{"TrayDrawingNothingStoppedYes", false, Tray::NotDrawing, runtime::AnswerYes, Outcome::Minimised}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class WindowInTray : public WindowTest {
