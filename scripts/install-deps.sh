@@ -18,6 +18,8 @@ packages=(
   lxqt-panel lxqt-themes lxqt-qtplugin
   # KDE Plasma: the same list as PACKAGES in tests/e2e/desktops/kde.py
   plasma-workspace plasma-desktop kwin-x11 qml-module-qt-labs-platform qml-module-org-kde-kitemmodels
+  # sway with waybar: the same list as PACKAGES in tests/e2e/desktops/sway.py
+  sway waybar grim pkg-config libwayland-dev libxkbcommon-dev librust-wayland-protocols-dev
 )
 
 missing=()
