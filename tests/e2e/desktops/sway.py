@@ -471,7 +471,9 @@ class Sway(Desktop):
             "gdbus", "call", "--session", "--dest", service, "--object-path", "/" + path, "--method",
             "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "Menu")).group(1)
         layout = self.run("gdbus", "call", "--session", "--dest", service, "--object-path", menu_path,
-                          "--method", "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]")
+                          "--method", "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]", check=False)
+        if not layout:
+            raise AssertionError(f"the program exports no menu for waybar to draw (its menu is {menu_path})")
         labels = []
         for properties in re.findall(r"<\(\d+, \{([^}]*)\}", layout):
             if "'separator'" in properties:
