@@ -144,6 +144,10 @@ class Sway(Desktop):
         self.env.update({"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
                          "XDG_SESSION_TYPE": "wayland"})
         shutil.copy2(required_path("ZADARID_WAYLAND_INPUT"), self.bin)
+        self._hand_over()
+
+    def _hand_over(self):
+        """Gives the session's user what this desktop has made so far."""
         if self.as_user:
             for folder, _, files in os.walk(self.root):
                 for path in [folder] + [os.path.join(folder, name) for name in files]:
@@ -176,13 +180,11 @@ class Sway(Desktop):
         self.empty_desktop = self.picture(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2, 1, 1).pixel(0, 0)
         return self
 
-    def _write(self, path, text):
+    @staticmethod
+    def _write(path, text):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as out:
             out.write(text)
-        if self.as_user:
-            for owned in (os.path.dirname(path), path):
-                os.chown(owned, SESSION_USER, SESSION_USER)
 
     def _start_sway(self):
         session_file = os.path.join(self.root, "sway-session")
@@ -190,6 +192,7 @@ class Sway(Desktop):
         self._write(config, SWAY_CONFIG.format(output=OUTPUT, width=SCREEN_WIDTH, height=SCREEN_HEIGHT,
                                                session_file=session_file))
         self._write(os.path.join(self.env["XDG_CONFIG_HOME"], "waybar", "config"), json.dumps(WAYBAR_CONFIG))
+        self._hand_over()
         self._spawn("sway", ["sway", "--config", config])
         wait_until(lambda: os.path.exists(session_file), 20, "sway to run its startup command")
         with open(session_file, encoding="utf-8") as values:
