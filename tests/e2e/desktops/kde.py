@@ -40,6 +40,8 @@ SHELL_ENVIRONMENT = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 # (the session runs in the C locale).
 ITEM_NAME = TITLE
 ARROW_NAME = "Expand System Tray"
+# Shown only while the tray's pop-up is open.
+POPUP_PIN_NAME = "Keep Open"
 # The tray keeps an item by its id, which Qt takes from the application's
 # name, the program's title.
 ITEM_ID = TITLE
@@ -127,13 +129,13 @@ class Plasma(Desktop):
 
     # ----- what Plasma shows, as a screen reader reads it ----------------------
 
-    def _shown(self, name):
-        """Where plasmashell shows a button of that name, or None."""
+    def _shown(self, name, role="push button"):
+        """Where plasmashell shows an object of that name and role, or None."""
         out = self.run(sys.executable, TREE_READER, str(self.plasmashell.pid), check=False, timeout=30)
         if not out.strip():
             return None
         for node in _nodes(json.loads(out)):
-            if (node["role"] == "push button" and node["name"] == name and node["showing"]
+            if (node["role"] == role and node["name"] == name and node["showing"]
                     and node["extents"] and node["extents"][2] > 0):
                 return node["extents"]
         return None
@@ -159,7 +161,8 @@ class Plasma(Desktop):
     def wait_icon_shown(self):
         if self.hidden:
             wait_until(self.status_notifier_items, 15, "the icon to register with Plasma's watcher")
-            if not self._shown(ITEM_NAME):
+            # The arrow shuts the pop-up when it is open already.
+            if not self._shown(ITEM_NAME) and not self._shown(POPUP_PIN_NAME, "check box"):
                 self.click_at(*_centre(self._settled(ARROW_NAME, "the tray's arrow")))
             where = self._settled(ITEM_NAME, "the icon in the tray's pop-up")
         else:
@@ -177,8 +180,16 @@ class Plasma(Desktop):
         shown_before = len(self._menus())
         self.click_at(*self.wait_icon_shown(), button=3)
         wait_until(lambda: len(self._menus()) > shown_before, 10, "Plasma to show the program's menu")
-        menu = wait_until(self.host_menu, 10, "the menu's window")
-        self.wait_painted(menu)
+        self.wait_painted(wait_until(self._menu_window, 10, "the menu's window"))
+
+    def _menu_window(self):
+        """The pop-up window that holds the last menu's first entry."""
+        x, y = _centre(self._menus()[-1][0]["extents"])
+        for window in self.search("--onlyvisible", "--name", ""):
+            left, top, width, height = self.geometry(window)
+            if self.override_redirect(window) and left <= x < left + width and top <= y < top + height:
+                return window
+        return None
 
     def menu_entries(self):
         return [entry["name"] for entry in self._menus()[-1] if entry["role"] != "separator"]
