@@ -3,8 +3,9 @@ and a bar whose tray is a StatusNotifierItem host.
 
 waybar draws the program's icon in its bar; a click on it brings the window
 back, and a right click opens the program's menu, which waybar draws from
-what the program exports and which takes no keyboard, so its entries are
-clicked. The program runs either as sway starts it (the session offers
+what the program exports. The menu's entries are read through AT-SPI, as a
+screen reader learns them, and found in the menu's picture; the menu takes
+no keyboard, so they are clicked. The program runs either as sway starts it (the session offers
 XWayland, so the program chooses it) or on Wayland itself.
 
 sway refuses to run as root, so when the tests run as root the whole
@@ -40,6 +41,9 @@ BAR_HEIGHT = 30
 # The program's window has a fixed size; its message boxes have others.
 WINDOW_SIZE = (271, 262)
 BUTTONS = {"left": 1, "middle": 2, "right": 3}
+# Tells of the menus that come into sight, with their entries' names, as a
+# screen reader learns them.
+MENU_WATCHER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "a11y_menus.py")
 
 # sway tells the test the session's DISPLAY and its own socket by writing
 # them to a file once it runs its startup commands.
@@ -144,6 +148,8 @@ class Sway(Desktop):
         self.env.update({"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
                          "XDG_SESSION_TYPE": "wayland"})
         shutil.copy2(required_path("ZADARID_WAYLAND_INPUT"), self.bin)
+        # The session's user may not read the source tree (a clone in root's home).
+        shutil.copy2(MENU_WATCHER, self.bin)
         self._hand_over()
 
     def _hand_over(self):
@@ -172,6 +178,9 @@ class Sway(Desktop):
 
     def start(self):
         self._start_session_bus()
+        self.start_accessibility_bus()
+        self._spawn("a11y-menus", [sys.executable, os.path.join(self.bin, os.path.basename(MENU_WATCHER))])
+        wait_until(lambda: "ready" in self.log_text("a11y-menus"), 15, "the menu watcher to listen")
         self._start_sway()
         self._start_input()
         wait_until(self.status_notifier_host_registered, 20, "waybar's tray to register as a host")
@@ -428,62 +437,44 @@ class Sway(Desktop):
         """waybar's primary gesture: a click on the icon."""
         self.click_at(*self.wait_icon_shown(), BUTTONS["left"])
 
+    def _menus(self):
+        """The menus shown so far, each a list of its entries."""
+        return [json.loads(line) for line in self.log_text("a11y-menus").splitlines() if line.startswith("[")]
+
     def open_menu(self):
         """A right click on the icon; returns once waybar has drawn the
-        menu. The menu's rows are found in its picture and matched with the
-        entries and separators that the program exports, in order."""
+        menu. Its entries are read as a screen reader learns them; where
+        each one is, from the menu's picture, since waybar's menus tell
+        their place on a Wayland screen to nobody."""
         x, y = self.wait_icon_shown()
         icon_left = self._icon_box()[0]
         # The menu may cover the bar; left of the icon, where the pointer is
         # not, nothing else changes.
         self.move_pointer(x, y)
         before = self.picture(0, 0, icon_left, SCREEN_HEIGHT)
+        shown_before = len(self._menus())
         self.click_at(x, y, BUTTONS["right"])
+        wait_until(lambda: len(self._menus()) > shown_before, 10, "waybar to show the program's menu")
+        entries = self._menus()[-1]
         left, top, right, bottom = wait_until(
             _settled(lambda: self.picture(0, 0, icon_left, SCREEN_HEIGHT).changed_box(before)), 10,
-            "waybar to show the program's menu")
+            "waybar to draw the program's menu")
         rows = _rows(self.picture(left, top, right - left + 1, bottom - top + 1))
-        exported = self.exported_menu()
-        drawn = ["-" if bottom - top <= 2 else "entry" for top, bottom in rows]
-        if drawn != ["-" if label == "-" else "entry" for label in exported]:
-            raise AssertionError(f"waybar drew the menu's rows as {drawn}; the program's menu is {exported}")
-        self.menu = [(label, (left + right) // 2, top + (row_top + row_bottom) // 2)
-                     for label, (row_top, row_bottom) in zip(exported, rows)]
+        drawn = ["separator" if row_bottom - row_top <= 2 else "entry" for row_top, row_bottom in rows]
+        told = ["separator" if entry["role"] == "separator" else "entry" for entry in entries]
+        if drawn != told:
+            raise AssertionError(f"waybar drew the menu's rows as {drawn}; its entries are {entries}")
+        self.menu = [(entry, (left + right) // 2, top + (row_top + row_bottom) // 2)
+                     for entry, (row_top, row_bottom) in zip(entries, rows)]
 
     def menu_entries(self):
-        """The entries of the open menu, top to bottom, separators left out:
-        the texts that the program exports for the rows that waybar drew."""
-        return [label for label, _, _ in self.menu if label != "-"]
+        return [entry["name"] for entry, _, _ in self.menu if entry["role"] != "separator"]
 
     def choose(self, entry_text):
         """Clicks the entry: waybar's menus take no keyboard."""
-        points = [(x, y) for label, x, y in self.menu if label == entry_text]
-        if not points:
-            raise AssertionError(f"the menu has no entry {entry_text!r}: {self.menu}")
-        self.click_at(*points[0], BUTTONS["left"])
+        [point] = [(x, y) for entry, x, y in self.menu if entry["name"] == entry_text]
+        self.click_at(*point, BUTTONS["left"])
         self.menu = None
-
-    def exported_menu(self):
-        """The labels of the menu that the program offers over D-Bus, in
-        order, "-" for a separator."""
-        items = self.status_notifier_items()
-        if len(items) != 1:
-            raise AssertionError(f"expected the program's one item with waybar's watcher, found {items}")
-        service, _, path = items[0].partition("/")
-        menu_path = re.search(r"objectpath '([^']+)'", self.run(
-            "gdbus", "call", "--session", "--dest", service, "--object-path", "/" + path, "--method",
-            "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "Menu")).group(1)
-        layout = self.run("gdbus", "call", "--session", "--dest", service, "--object-path", menu_path,
-                          "--method", "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]", check=False)
-        if not layout:
-            raise AssertionError(f"the program exports no menu for waybar to draw (its menu is {menu_path})")
-        labels = []
-        for properties in re.findall(r"<\(\d+, \{([^}]*)\}", layout):
-            if "'separator'" in properties:
-                labels.append("-")
-            else:
-                labels.append(re.search(r"'label': <'([^']*)'>", properties).group(1))
-        return labels
 
     # ----- when a test fails ------------------------------------------------------
 
