@@ -26,7 +26,8 @@ import sys
 import time
 
 from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS, REACTION_TIME,
-                     SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, Desktop, output_dir, required_path, wait_until)
+                     SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, Desktop, Timeout, output_dir, required_path,
+                     wait_until)
 
 # Debian 12: sway 1.7, waybar 0.9.17. The input client is built against
 # libwayland and xkbcommon, found through pkg-config; the virtual pointer's
@@ -303,7 +304,15 @@ class Sway(Desktop):
         return window
 
     def wait_in_front(self, window, timeout=10):
-        wait_until(lambda: (self.view(window) or {}).get("focused"), timeout, "the window to have the keyboard")
+        try:
+            wait_until(lambda: (self.view(window) or {}).get("focused"), timeout, "")
+        except Timeout:
+            # sway stacks windows in the order they come onto the screen and
+            # marks one that asks for the keyboard later as urgent instead.
+            windows = [f"{view['id']} {self._size(view)} focused={view['focused']} urgent={view['urgent']}"
+                       for view in self.views()]
+            raise Timeout(f"window {window} did not get the keyboard within {timeout} s; "
+                          f"the program's windows: {windows}") from None
 
     def wait_count_running(self, window, timeout=6):
         """Waits until the count display has shown three different pictures:
