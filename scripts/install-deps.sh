@@ -21,6 +21,8 @@ packages=(
   plasma-workspace plasma-desktop kwin-x11 qml-module-qt-labs-platform qml-module-org-kde-kitemmodels
   # GNOME Shell: the same list as PACKAGES in tests/e2e/desktops/gnome.py
   gnome-shell gnome-shell-extension-appindicator
+  # sway with waybar: the same list as PACKAGES in tests/e2e/desktops/sway.py
+  sway waybar grim pkg-config libwayland-dev libxkbcommon-dev librust-wayland-protocols-dev
 )
 
 missing=()

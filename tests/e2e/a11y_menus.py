@@ -22,10 +22,22 @@ def entry(accessible):
             "extents": [extents.x, extents.y, extents.width, extents.height]}
 
 
+def shown_menu(source):
+    """The menu that the event's source stands for, or None. GTK tells of
+    each entry of a menu coming into sight, not of the menu: its first entry
+    stands for it."""
+    if source.getRole() == pyatspi.ROLE_POPUP_MENU:
+        return source
+    menu = source.parent
+    if menu is not None and menu.getRole() == pyatspi.ROLE_MENU and source.getIndexInParent() == 0:
+        return menu
+    return None
+
+
 def shown(event):
-    menu = event.source
     try:
-        if not event.detail1 or menu is None or menu.getRole() != pyatspi.ROLE_POPUP_MENU:
+        menu = shown_menu(event.source) if event.detail1 and event.source is not None else None
+        if menu is None:
             return
         entries = [entry(child) for child in (menu.getChildAtIndex(i) for i in range(menu.childCount))
                    if child is not None]
