@@ -15,7 +15,6 @@ packages=(
   python3 xdg-utils strace
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core
   xfce4-panel xfconf xfwm4
-  kwin-x11
   lxqt-panel lxqt-themes lxqt-qtplugin
   # KDE Plasma: the same list as PACKAGES in tests/e2e/desktops/kde.py
   plasma-workspace plasma-desktop kwin-x11 qml-module-qt-labs-platform qml-module-org-kde-kitemmodels
