@@ -29,9 +29,16 @@ def labelled_by(accessible):
     return names
 
 
+def role_of(accessible):
+    """The role as AT-SPI's role enumeration spells it, "push button" for a
+    button. The display names of roles differ between AT-SPI releases (2.56
+    calls a push button "button"); the enumeration's names do not."""
+    return accessible.getRole().value_nick.replace("-", " ")
+
+
 def describe(accessible, depth=0):
     node = {
-        "role": accessible.getRoleName(),
+        "role": role_of(accessible),
         "name": accessible.name,
         "text": text_of(accessible),
         "labelled_by": labelled_by(accessible),
