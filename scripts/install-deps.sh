@@ -16,6 +16,7 @@ packages=(
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core
   xfce4-panel xfconf xfwm4
   lxqt-panel lxqt-themes lxqt-qtplugin
+  mmdebstrap
 )
 
 missing=()

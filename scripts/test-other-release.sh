@@ -80,7 +80,6 @@ make_root() {
   echo "Making a Debian $release root in $root from:"
   echo "$sources"
   rm -rf "$root.new"
-  mkdir -p "$(dirname "$root")"
   mmdebstrap --mode=root --variant=apt "$other" "$root.new" "$sources"
   mv "$root.new" "$root"
 }
@@ -115,7 +114,12 @@ run_inside() {
     /src/scripts/test-release.sh "$build_dir" "$@"
 }
 
+scripts/install-deps.sh
 root=/var/cache/vizozedidorizar/debian$release-root
+mkdir -p "$(dirname "$root")"
+# Runs at once take turns: they share the root and its package database.
+exec {lock}>"$root.lock"
+flock "$lock"
 [[ -d $root ]] || make_root "$root"
 export -f run_inside
 echo "Testing on Debian $release in $root"
