@@ -29,11 +29,14 @@ def labelled_by(accessible):
     return names
 
 
+# Roles whose display name differs between AT-SPI releases, by the role
+# itself, with the name the older release gives: AT-SPI 2.56 calls a push
+# button "button".
+STABLE_ROLE_NAMES = {pyatspi.ROLE_PUSH_BUTTON: "push button"}
+
+
 def role_of(accessible):
-    """The role as AT-SPI's role enumeration spells it, "push button" for a
-    button. The display names of roles differ between AT-SPI releases (2.56
-    calls a push button "button"); the enumeration's names do not."""
-    return accessible.getRole().value_nick.replace("-", " ")
+    return STABLE_ROLE_NAMES.get(accessible.getRole(), accessible.getRoleName())
 
 
 def describe(accessible, depth=0):
