@@ -92,7 +92,7 @@ run_inside() {
   shift 3
   mount -t proc proc "$root/proc"
   mount -t tmpfs -o mode=755,nosuid dev "$root/dev"
-  local node
+  local node name major minor
   for node in "null 1 3" "zero 1 5" "full 1 7" "random 1 8" "urandom 1 9" "tty 5 0"; do
     read -r name major minor <<<"$node"
     mknod -m 666 "$root/dev/$name" c "$major" "$minor"
@@ -108,7 +108,8 @@ run_inside() {
   mount -t tmpfs -o mode=1777,nosuid,nodev tmp "$root/tmp"
   mkdir -p "$root/src"
   mount --bind "$checkout" "$root/src"
-  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  # Names resolve as on the machine, for apt inside.
+  cp -L /etc/resolv.conf "$root/etc/resolv.conf"
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /src/scripts/test-release.sh "$build_dir" "$@"
