@@ -5,7 +5,7 @@
 # The end-to-end tests start their own X server, window manager, tray and
 # sound server, so no display is needed. Extra arguments go to ctest.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit
 
 failed=()
 scripts/test-release.sh build "$@" || failed+=("this machine's release")
