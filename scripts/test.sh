@@ -8,10 +8,10 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit
 
 failed=()
-scripts/test-release.sh build "$@" || failed+=("this machine's release")
-scripts/test-other-release.sh "$@" || failed+=("the other release's root")
+scripts/test-release.sh build "$@" || failed+=("this machine's release (build/)")
+scripts/test-other-release.sh "$@" || failed+=("the other release, in its root")
 if ((${#failed[@]} == 0)); then
   exit 0
 fi
-echo "Tests failed on: ${failed[*]}" >&2
+printf 'The tests failed on %s.\n' "${failed[@]}" >&2
 exit 1
