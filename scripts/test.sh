@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test. The
-# end-to-end tests start their own X server, window manager, tray and sound
-# server, so no display is needed.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
-cmake --build build --parallel "$(nproc)"
-ctest --test-dir build --output-on-failure --timeout 600 "$@"
+# Builds everything and runs every test on Debian 12 and on Debian 13: on the
+# machine's own release in build/, then on the other one in a root of that
+# release (scripts/test-other-release.sh), in build-debian12/ or build-debian13/.
+# The end-to-end tests start their own X server, window manager, tray and
+# sound server, so no display is needed. Extra arguments go to ctest.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit
+
+failed=()
+scripts/test-release.sh build "$@" || failed+=("this machine's release (build/)")
+scripts/test-other-release.sh "$@" || failed+=("the other release, in its root")
+if ((${#failed[@]} == 0)); then
+  exit 0
+fi
+printf 'The tests failed on %s.\n' "${failed[@]}" >&2
+exit 1

@@ -38,9 +38,19 @@ def labelled_by(accessible):
     return names
 
 
+# Roles whose display name differs between AT-SPI releases, by the role
+# itself, with the name the older release gives: AT-SPI 2.56 calls a push
+# button "button".
+STABLE_ROLE_NAMES = {pyatspi.ROLE_PUSH_BUTTON: "push button"}
+
+
+def role_of(accessible):
+    return STABLE_ROLE_NAMES.get(accessible.getRole(), accessible.getRoleName())
+
+
 def describe(accessible, depth=0):
     node = {
-        "role": accessible.getRoleName(),
+        "role": role_of(accessible),
         "name": accessible.name,
         "text": text_of(accessible),
         "labelled_by": labelled_by(accessible),

@@ -664,8 +664,18 @@ class Desktop:
         return [int(line) for line in out.split()]
 
     def windows_named(self, name, visible_only=True):
+        """The program's top-level windows titled name. Only those whose
+        WM_CLASS has the program's class: mutter 48 draws frames in a client
+        of its own (mutter-x11-frames), whose frame windows repeat the title
+        and the type of the window they frame."""
         args = ["--onlyvisible"] if visible_only else []
-        return self.search(*args, "--name", "^" + re.escape(name) + "$")
+        windows = self.search(*args, "--name", "^" + re.escape(name) + "$")
+        return [window for window in windows if self.window_class(window) == TITLE]
+
+    def window_class(self, window):
+        """The class half of the window's WM_CLASS, or None."""
+        match = re.search(r'^WM_CLASS\(STRING\) = ".*", "(.*)"$', self.prop(window, "WM_CLASS"), re.M)
+        return match.group(1) if match else None
 
     def window_type(self, window):
         out = self.run("xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE", check=False)

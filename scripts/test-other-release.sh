@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Runs scripts/test-release.sh on the other Debian release, 13 on a Debian 12
+# machine and 12 on a Debian 13 one, in a root of that release. The root is
+# made with mmdebstrap from this machine's own Debian mirror and kept under
+# /var/cache for the next run; scripts/install-deps.sh inside it installs what
+# is missing. The root gets its own /proc and a /dev of its own (a tmpfs with
+# a few nodes and a private devpts, never the machine's /dev), in a mount and
+# PID namespace of its own, so that every mount and every process left over
+# ends with the run. The checkout is bound into the root and built in
+# build-debian12/ or build-debian13/. Extra arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [[ $(id -u) -ne 0 ]]; then
+  exec sudo "$0" "$@"
+fi
+
+declare -A release_of=([bookworm]=12 [trixie]=13)
+declare -A other_of=([bookworm]=trixie [trixie]=bookworm)
+# shellcheck source=/dev/null
+here=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if [[ -z ${other_of[$here]:-} ]]; then
+  echo "The other release's root is made only on Debian 12 or 13; this is '${here:-unknown}'." >&2
+  exit 1
+fi
+other=${other_of[$here]}
+release=${release_of[$other]}
+
+# The other suites of this machine's Debian sources, one-line form, one per
+# line: "bookworm" becomes "trixie", "bookworm-security" "trixie-security".
+other_sources() {
+  local files=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+  local existing=()
+  for file in "${files[@]}"; do
+    [[ -f $file ]] && existing+=("$file")
+  done
+  ((${#existing[@]})) || return 0
+  awk -v here="$here" -v other="$other" '
+    function rename(suite) {
+      if (suite == here) return other
+      if (index(suite, here "-") == 1) return other substr(suite, length(here) + 1)
+      return ""
+    }
+    function flush(   n, m, uris, suites, i, j, renamed) {
+      if (types ~ /(^| )deb( |$)/ && uri != "") {
+        n = split(uri, uris, " "); m = split(suite_list, suites, " ")
+        for (i = 1; i <= n; i++)
+          for (j = 1; j <= m; j++)
+            if ((renamed = rename(suites[j])) != "") print "deb " uris[i] " " renamed " " components
+      }
+      types = uri = suite_list = components = ""
+    }
+    FNR == 1 { flush() }
+    FILENAME ~ /\.sources$/ {
+      if ($0 ~ /^[ \t]*$/) { flush(); next }
+      if ($0 ~ /^[ \t]*#/) next
+      key = tolower($1); $1 = ""; sub(/^[ \t]+/, "")
+      if (key == "types:") types = $0
+      else if (key == "uris:") uri = $0
+      else if (key == "suites:") suite_list = $0
+      else if (key == "components:") components = $0
+      next
+    }
+    $1 == "deb" {
+      sub(/^deb[ \t]+(\[[^]]*\][ \t]+)?/, "")
+      if ((renamed = rename($2)) != "") { $2 = renamed; print "deb " $0 }
+    }
+    END { flush() }
+  ' "${existing[@]}"
+}
+
+make_root() {
+  local root=$1
+  local sources
+  sources=$(other_sources)
+  if [[ -z $sources ]]; then
+    echo "No Debian source for '$here' in /etc/apt/sources.list or /etc/apt/sources.list.d to take the mirror from." >&2
+    exit 1
+  fi
+  echo "Making a Debian $release root in $root from:"
+  echo "$sources"
+  rm -rf "$root.new"
+  mmdebstrap --mode=root --variant=apt "$other" "$root.new" "$sources"
+  mv "$root.new" "$root"
+}
+
+# Runs inside the new namespaces: mounts what the root needs beside its own
+# files, then the tests as root of the root.
+run_inside() {
+  set -euo pipefail
+  local root=$1 checkout=$2 build_dir=$3
+  shift 3
+  mount -t proc proc "$root/proc"
+  mount -t tmpfs -o mode=755,nosuid dev "$root/dev"
+  local node name major minor
+  for node in "null 1 3" "zero 1 5" "full 1 7" "random 1 8" "urandom 1 9" "tty 5 0"; do
+    read -r name major minor <<<"$node"
+    mknod -m 666 "$root/dev/$name" c "$major" "$minor"
+  done
+  mkdir "$root/dev/pts" "$root/dev/shm"
+  mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
+  ln -s pts/ptmx "$root/dev/ptmx"
+  mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+  ln -s /proc/self/fd "$root/dev/fd"
+  ln -s /proc/self/fd/0 "$root/dev/stdin"
+  ln -s /proc/self/fd/1 "$root/dev/stdout"
+  ln -s /proc/self/fd/2 "$root/dev/stderr"
+  mount -t tmpfs -o mode=1777,nosuid,nodev tmp "$root/tmp"
+  mkdir -p "$root/src"
+  mount --bind "$checkout" "$root/src"
+  # Names resolve as on the machine, for apt inside.
+  cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    /src/scripts/test-release.sh "$build_dir" "$@"
+}
+
+scripts/install-deps.sh
+root=/var/cache/vizozedidorizar/debian$release-root
+mkdir -p "$(dirname "$root")"
+# Runs at once take turns: they share the root and its package database.
+exec {lock}>"$root.lock"
+flock "$lock"
+[[ -d $root ]] || make_root "$root"
+export -f run_inside
+echo "Testing on Debian $release in $root"
+unshare --mount --propagation private --pid --fork -- \
+  bash -c 'run_inside "$@"' run_inside "$root" "$PWD" "build-debian$release" "$@"
