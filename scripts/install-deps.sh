@@ -21,7 +21,7 @@ packages=(
   # GNOME Shell: the same list as PACKAGES in tests/e2e/desktops/gnome.py
   gnome-shell gnome-shell-extension-appindicator
   # sway with waybar: the same list as PACKAGES in tests/e2e/desktops/sway.py
-  sway waybar grim pkg-config libwayland-dev libxkbcommon-dev librust-wayland-protocols-dev
+  sway waybar grim pkg-config libwayland-dev libxkbcommon-dev
   mmdebstrap
 )
 

@@ -30,10 +30,9 @@ from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_INTERVA
                      wait_until)
 
 # Debian 12: sway 1.7, waybar 0.9.17. The input client is built against
-# libwayland and xkbcommon, found through pkg-config; the virtual pointer's
-# protocol file comes with Debian's copy of the wlroots protocols.
-PACKAGES = ["sway", "waybar", "grim", "pkg-config", "libwayland-dev", "libxkbcommon-dev",
-            "librust-wayland-protocols-dev"]
+# libwayland and xkbcommon, found through pkg-config, from protocol files
+# kept beside the tests.
+PACKAGES = ["sway", "waybar", "grim", "pkg-config", "libwayland-dev", "libxkbcommon-dev"]
 
 # Debian's "nobody".
 SESSION_USER = 65534
