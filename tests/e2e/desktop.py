@@ -212,8 +212,32 @@ def _moved(before, now):
     return now if now and now != before else None
 
 
+def debian_release():
+    """The number of the Debian release the tests run on ("12", "13"), or
+    "" elsewhere."""
+    try:
+        with open("/etc/os-release", encoding="utf-8") as release:
+            for line in release:
+                if line.startswith("VERSION_ID="):
+                    return line.split("=", 1)[1].strip().strip('"')
+    except OSError:
+        pass
+    return ""
+
+
 class Desktop:
+    # The Debian releases on which a desktop's steps were made to work, by
+    # release number with what that release brings ("12": "Plasma 5.27"), or
+    # None for every release. On another release its suites are skipped and
+    # say so, rather than fail on a shell they were never written for.
+    checked_on = None
+
     def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None):
+        release = debian_release()
+        if self.checked_on is not None and release not in self.checked_on:
+            checked = ", ".join(f"Debian {number} ({what})" for number, what in sorted(self.checked_on.items()))
+            raise unittest.SkipTest(f"{type(self).__name__} is checked on {checked} only; "
+                                    f"this is Debian {release or 'unknown'}")
         self.name = name.replace("/", "_")
         self.tray = tray
         self.window_manager = window_manager or ("xfwm4" if panel == "xfce" else "openbox")

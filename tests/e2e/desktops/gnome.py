@@ -82,6 +82,8 @@ class GnomeShell(Desktop):
     platform is the program's QT_QPA_PLATFORM, None for the program's own
     choice as a GNOME session starts it."""
 
+    checked_on = {"12": "GNOME Shell 43"}
+
     def __init__(self, name, appindicator=True, platform=None):
         super().__init__(name)
         self.appindicator = appindicator

@@ -102,6 +102,8 @@ class Plasma(Desktop):
     """A Plasma session; `hidden` sets the program "always hidden" in the
     system tray's settings."""
 
+    checked_on = {"12": "Plasma 5.27"}
+
     def __init__(self, name, hidden=False):
         super().__init__(name)
         self.hidden = hidden
