@@ -1,6 +1,7 @@
 #include "window/reminder_window.h"
 
 #include "links/sites.h"
+#include "runtime/desktop/start_state.h"
 #include "runtime/desktop/task_list.h"
 #include "runtime/desktop/window_frame.h"
 #include "window/app_icon.h"
@@ -290,8 +291,13 @@ void ReminderWindow::showWindow()
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (isHidden() && m_placeInTray.isValid())
-        setGeometry(m_placeInTray);
+    if (isHidden()) {
+        // Minimised once and restored by the window manager, the window
+        // would otherwise map minimised: off the task list, out of reach.
+        runtime::startNormal(this);
+        if (m_placeInTray.isValid())
+            setGeometry(m_placeInTray);
+    }
     show();
     raise();
     activateWindow();
