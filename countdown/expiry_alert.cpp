@@ -30,6 +30,10 @@ void ExpiryAlert::run()
     m_clock.stop();
     m_sound.play(m_programFiles.pathOf(alertSoundFile));
     m_window.showWindow();
+    // Asked at once, the question could reach the screen before the window
+    // and be stacked under it.
+    if (!m_window.waitInFront())
+        return;
     const QString prompt = alertPrompt(m_window.targetText());
     if (m_messageBoxes.show(prompt, runtime::StyleYesNoInformation) != runtime::AnswerYes)
         return;

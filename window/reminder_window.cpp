@@ -1,6 +1,7 @@
 #include "window/reminder_window.h"
 
 #include "links/sites.h"
+#include "runtime/desktop/start_state.h"
 #include "runtime/desktop/task_list.h"
 #include "runtime/desktop/window_frame.h"
 #include "window/app_icon.h"
@@ -9,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -39,6 +41,9 @@ constexpr int clientWidth = 4065;
 constexpr int clientHeight = 3930;
 constexpr int elapsedMinutesLeft = 2880;
 constexpr int elapsedMinutesTop = 120;
+
+// How long the alert's question waits for the window to come to the front.
+constexpr int frontWait = 1000;
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
@@ -290,11 +295,32 @@ void ReminderWindow::showWindow()
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (isHidden() && m_placeInTray.isValid())
-        setGeometry(m_placeInTray);
+    if (isHidden()) {
+        // Minimised once and restored by the window manager, the window
+        // would otherwise map minimised: off the task list, out of reach.
+        runtime::startNormal(this);
+        if (m_placeInTray.isValid())
+            setGeometry(m_placeInTray);
+    }
     show();
     raise();
     activateWindow();
+}
+
+bool ReminderWindow::waitInFront()
+{
+    // Input waits meanwhile: a click meant for the question must not reach
+    // the window.
+    QEventLoop loop;
+    QTimer check;
+    connect(&check, &QTimer::timeout, &loop, [this, &loop] {
+        if (m_ending || (windowHandle() && windowHandle()->isExposed() && isActiveWindow()))
+            loop.quit();
+    });
+    check.start(10);
+    QTimer::singleShot(frontWait, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return !m_ending;
 }
 
 QString ReminderWindow::targetText() const

@@ -88,6 +88,7 @@ private:
     // countdown::AlertWindow
     void removeFromTray() override;
     void showWindow() override;
+    bool waitInFront() override;
     QString targetText() const override;
 
     files::ProgramFiles m_programFiles;

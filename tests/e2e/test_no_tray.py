@@ -91,6 +91,39 @@ class NoNotificationAreaTest(DesktopTestCase):
             self.assertTrue(program.running())
             self.assertEqual(desktop.wm_state(window), "Normal")
 
+    def test_a_tray_started_later_gives_the_window_back_normal_after_it_was_minimised(self):
+        # The icon's double click, and the alert with a target of 0 minutes.
+        for way_back in ("double click", "alert"):
+            with self.subTest(way_back), self.desktop(way_back.replace(" ", "-")) as desktop:
+                desktop.start_program()
+                window = desktop.wait_main_window()
+                place = desktop.geometry(window)
+                # Stopped, so "Ukryj" asks first; the count stays stopped.
+                desktop.activate(window)
+                desktop.click_control(window, "Command2")
+                desktop.activate(wait_until(desktop.dialog, 10, "the question to show"))
+                desktop.key("Return")
+                assert_minimised_on_task_list(self, desktop, window)
+                desktop.xdotool("windowactivate", "--sync", window)
+                wait_until(lambda: restored(desktop, window, place), 10, "the window to be restored")
+
+                # A notification area appears meanwhile: "Ukryj" now docks.
+                desktop.start_tray()
+                if way_back == "alert":
+                    desktop.set_target(window, "0")
+                desktop.restart_and_hide(window)
+                if way_back == "double click":
+                    wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
+                    desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
+
+                wait_until(lambda: desktop.map_state(window) == "IsViewable", 10, "the window to map")
+                wait_until(lambda: desktop.wm_state(window) == "Normal", 10, "the window to come back normal")
+                self.assertNotIn("HIDDEN", desktop.net_wm_state(window))
+                self.assertEqual(desktop.main_window(), window)
+                if way_back == "alert":
+                    wait_until(desktop.dialog, 10, "the question to show")
+                else:
+                    desktop.wait_count_running(window)
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -49,11 +49,17 @@ public:
         m_steps.push_back("show window");
         visible = true;
     }
+    bool waitInFront() override
+    {
+        m_steps.push_back("wait in front");
+        return !endingMeanwhile;
+    }
     QString targetText() const override { return target; }
 
     QString target = QStringLiteral("1");
     bool iconShown = true;
     bool visible = false;
+    bool endingMeanwhile = false;
 
 private:
     std::vector<std::string> &m_steps;
@@ -126,7 +132,7 @@ TEST_F(ExpiryAlertTest, StepsComeInOrderAndTheCountIsStoppedBeforeTheQuestion)
     countToTheAlert();
 
     const std::vector<std::string> expected = {"remove icon", "stop", "sound", "show window",
-                                               "ask", "open"};
+                                               "wait in front", "ask", "open"};
     EXPECT_EQ(steps, expected);
     ASSERT_EQ(sound.played.size(), 1);
     EXPECT_EQ(sound.played[0], dir.path() + QStringLiteral("/wycie.wav"));
@@ -206,6 +212,17 @@ TEST_F(ExpiryAlertTest, NoOpensNothingAndLeavesTheCountStopped)
     EXPECT_TRUE(window.visible);
 }
 
+TEST_F(ExpiryAlertTest, ProgramEndingBeforeTheWindowIsInFrontAsksNothing)
+{
+    dir.write(QStringLiteral("go.txt"), "http://trelk.example\r\n");
+    window.endingMeanwhile = true;
+    countToTheAlert();
+
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_EQ(steps.back(), "wait in front");
+}
+
 #ifdef __linux__
 // Reports whether a file was opened since the watch began.
 class OpenWatch {
@@ -267,7 +284,7 @@ TEST_F(ExpiryAlertTest, RefusedAddressGivesExactlyOneErrorMessage)
     EXPECT_EQ(boxes.shown[1].prompt, QString::fromUtf8("Błąd przy otwieraniu pliku!"));
     EXPECT_EQ(boxes.shown[1].style, 0);
     const std::vector<std::string> expected = {"remove icon", "stop", "sound", "show window",
-                                               "ask", "open", "message"};
+                                               "wait in front", "ask", "open", "message"};
     EXPECT_EQ(steps, expected);
     EXPECT_FALSE(clock.isRunning());
 }
