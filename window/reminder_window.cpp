@@ -414,9 +414,13 @@ void ReminderWindow::changeEvent(QEvent *event)
     // Some window managers (openbox) offer minimise although the window asks
     // for no such button. Minimised off the task list, the window would be
     // out of reach: it goes to the tray instead, as by "Ukryj" confirmed, or
-    // with the tray gone, it stays on the screen.
+    // with the tray gone, it stays on the screen. Only a window that stays
+    // minimised counts: mutter 48 marks a window hidden for the moment its
+    // frame takes to be drawn, each time the window is shown, and Qt reports
+    // that moment as a minimise.
+    constexpr int settleMs = 1000;
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_offTaskList && isVisible())
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(settleMs, this, [this] {
             if (!isMinimized() || !isVisible())
                 return;
             if (m_trayIcon.isAvailable())
