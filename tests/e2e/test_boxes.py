@@ -149,6 +149,8 @@ class MinimiseTest(DesktopTestCase):
             wait_until(lambda: re.findall(r"window state: (\w+)", desktop.log_text("wm-state"))[-2:]
                        == ["Iconic", "Normal"], 10, "the window minimised and back on the screen")
             self.assertEqual(desktop.main_window(), window)
+            # The window manager sets the state before the window is drawn.
+            wait_until(lambda: desktop.map_state(window) == "IsViewable", 10, "the window on the screen")
             desktop.wait_count_running(window)
 
 
