@@ -1,6 +1,6 @@
 #include "runtime/desktop/start_state.h"
+#include "runtime/desktop/xcb_properties.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -23,13 +23,8 @@ constexpr uint32_t normalState = 1;
 
 void startNormal(QWidget *window)
 {
-    // Other platforms may answer for X11 too (offscreen does, with no
-    // connection) while their windows are no X windows.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->internalWinId())
-        return;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
+    xcb_connection_t *connection = xcb::connection();
+    if (!connection || !window->internalWinId())
         return;
     const auto id = static_cast<xcb_window_t>(window->internalWinId());
     const auto cookie = xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, hintsFields);

@@ -17,12 +17,7 @@ namespace {
 
 void keepOffTaskList(QWidget *window)
 {
-    // Other platforms may answer for X11 too (offscreen does, with no
-    // connection) while their windows are no X windows.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = xcb::connection();
     if (!connection)
         return;
     const auto id = static_cast<xcb_window_t>(window->winId());

@@ -41,14 +41,6 @@ bool readFrameExtents(xcb_connection_t *connection, xcb_window_t window, xcb_ato
     return present;
 }
 
-xcb_connection_t *x11Connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // Reads _NET_FRAME_EXTENTS each time the window manager writes it on the
 // window, until it differs from the expected frame or the program hides the
 // window. Qt listens for property changes on its windows already.
@@ -120,13 +112,13 @@ private:
 
 void whenFrameDiffers(QWidget *window, const QMarginsF &expected, std::function<void(const QMarginsF &)> changed)
 {
-    if (xcb_connection_t *connection = x11Connection())
+    if (xcb_connection_t *connection = xcb::connection())
         new FrameWatch(window, connection, expected, std::move(changed));
 }
 
 QMarginsF expectedFrameMargins(QWidget *window)
 {
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = xcb::connection();
     if (!connection)
         return {};
     // Created now, with the type and decorations the window manager reads.

@@ -1,9 +1,19 @@
 #include "runtime/desktop/xcb_properties.h"
 
+#include <QGuiApplication>
+
 #include <cstdlib>
 #include <cstring>
 
 namespace runtime::xcb {
+
+xcb_connection_t *connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 {

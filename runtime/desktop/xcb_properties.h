@@ -7,6 +7,11 @@
 // The few X11 round trips the window's own X11 pieces share.
 namespace runtime::xcb {
 
+// The program's X connection, or null where its windows are no X windows:
+// other platforms may answer for X11 too (offscreen does, with no
+// connection).
+xcb_connection_t *connection();
+
 // XCB_ATOM_NONE when the server cannot answer.
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name);
 
