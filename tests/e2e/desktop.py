@@ -1011,7 +1011,12 @@ class Desktop:
         frames = set()
 
         def three_frames():
-            frames.add(self.capture(window, COUNT_DISPLAY))
+            try:
+                frames.add(self.capture(window, COUNT_DISPLAY))
+            except subprocess.CalledProcessError:
+                # A window the window manager has just mapped again (back
+                # from minimised) can refuse a capture for a moment.
+                pass
             return len(frames) >= 3
         wait_until(three_frames, timeout, "the seconds display to move on")
 
