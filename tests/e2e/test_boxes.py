@@ -107,15 +107,22 @@ class OffTaskListTest(DesktopTestCase):
             assert_off_task_list(self, desktop, failure, "the message")
 
 
+def back_from_one_trip_to_the_tray(desktop):
+    """Starts the program, counting, hides it and brings it back with the
+    icon; returns its window, once the icon has left the tray."""
+    desktop.start_program()
+    window = desktop.wait_main_window()
+    desktop.restart_and_hide(window)
+    desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
+    window = wait_until(desktop.main_window, 10, "the window back from the tray")
+    wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+    return window
+
+
 class MinimiseTest(DesktopTestCase):
     def test_window_minimised_by_openbox_after_a_trip_to_the_tray_goes_back_to_the_tray(self):
         with self.desktop(tray=True) as desktop:
-            desktop.start_program()
-            window = desktop.wait_main_window()
-            desktop.restart_and_hide(window)
-            desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
-            window = wait_until(desktop.main_window, 10, "the window back from the tray")
-            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            window = back_from_one_trip_to_the_tray(desktop)
             place = desktop.frame_geometry(window)
 
             # openbox draws a minimise button although the window asks for
@@ -132,12 +139,7 @@ class MinimiseTest(DesktopTestCase):
 
     def test_window_minimised_after_the_tray_host_has_gone_stays_on_the_screen(self):
         with self.desktop(tray=True) as desktop:
-            desktop.start_program()
-            window = desktop.wait_main_window()
-            desktop.restart_and_hide(window)
-            desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
-            window = wait_until(desktop.main_window, 10, "the window back from the tray")
-            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            window = back_from_one_trip_to_the_tray(desktop)
             desktop.stop_tray()
 
             # Every change of the window's state, in order.

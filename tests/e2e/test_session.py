@@ -14,21 +14,31 @@ from desktop import DesktopTestCase, required_path, wait_until  # noqa: E402
 SM_RESTART_NEVER = 3
 
 
+def manager_said(desktop, line):
+    return line in desktop.log_text("session-manager").splitlines()
+
+
+def join_session(desktop):
+    """Starts the test's session manager and the program under it; returns
+    both and the program's window once the program has joined the session."""
+    manager = desktop.spawn("session-manager", required_path("ZADARID_SESSION_MANAGER"))
+    address = wait_until(lambda: next((line.split("=", 1)[1] for line in
+                                       desktop.log_text("session-manager").splitlines()
+                                       if line.startswith("SESSION_MANAGER=")), None),
+                         10, "the session manager to listen")
+    program = desktop.start_program(env={"SESSION_MANAGER": address})
+    window = desktop.wait_main_window()
+    wait_until(lambda: manager_said(desktop, "registered"), 10, "the program to join the session")
+    return manager, program, window
+
+
 class SessionTest(DesktopTestCase):
     def test_checkpoint_and_cancelled_logout_save_and_go_on_and_the_session_end_ends(self):
         with self.desktop() as desktop:
-            manager = desktop.spawn("session-manager", required_path("ZADARID_SESSION_MANAGER"))
+            manager, program, window = join_session(desktop)
 
             def said(line):
-                return line in desktop.log_text("session-manager").splitlines()
-
-            address = wait_until(lambda: next((line.split("=", 1)[1] for line in
-                                               desktop.log_text("session-manager").splitlines()
-                                               if line.startswith("SESSION_MANAGER=")), None),
-                                 10, "the session manager to listen")
-            program = desktop.start_program(env={"SESSION_MANAGER": address})
-            window = desktop.wait_main_window()
-            wait_until(lambda: said("registered"), 10, "the program to join the session")
+                return manager_said(desktop, line)
 
             desktop.set_target(window, "37")
             manager.send_signal(signal.SIGUSR1)
@@ -58,15 +68,7 @@ class SessionTest(DesktopTestCase):
     def test_typed_target_is_saved_when_the_session_manager_dies(self):
         with self.desktop() as desktop:
             desktop.write_file("licz.txt", b" 12 \r\n")
-            manager = desktop.spawn("session-manager", required_path("ZADARID_SESSION_MANAGER"))
-            address = wait_until(lambda: next((line.split("=", 1)[1] for line in
-                                               desktop.log_text("session-manager").splitlines()
-                                               if line.startswith("SESSION_MANAGER=")), None),
-                                 10, "the session manager to listen")
-            program = desktop.start_program(env={"SESSION_MANAGER": address})
-            window = desktop.wait_main_window()
-            wait_until(lambda: "registered" in desktop.log_text("session-manager").splitlines(), 10,
-                       "the program to join the session")
+            manager, program, window = join_session(desktop)
             desktop.set_target(window, "44")
             manager.kill()
             # Without its session the program ends, as at the session's end.
