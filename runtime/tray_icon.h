@@ -20,6 +20,9 @@ public:
     // Removing an icon that is not there does nothing.
     virtual void remove() = 0;
     virtual bool isShown() const = 0;
+    // Whether a tray still draws the shown icon: one that went away (its
+    // panel ended) took the icon with it; one that returns gets it back.
+    virtual bool isDrawn() const = 0;
     // The icon's clicks, as mouse message numbers.
     virtual void setCallbackHandler(CallbackHandler handler) = 0;
     // The icon's menu, for desktops that draw it themselves beside the icon;

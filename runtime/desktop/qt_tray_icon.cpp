@@ -103,6 +103,14 @@ bool QtTrayIcon::isShown() const
     return m_trayIcon && m_trayIcon->isVisible();
 }
 
+bool QtTrayIcon::isDrawn() const
+{
+    if (!isShown())
+        return false;
+    return *m_host == TrayHostKind::StatusNotifier ? statusNotifierHostRegistered()
+                                                    : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void QtTrayIcon::setCallbackHandler(CallbackHandler handler)
 {
     m_handler = std::move(handler);

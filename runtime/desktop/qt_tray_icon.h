@@ -30,6 +30,7 @@ public:
     void add() override;
     void remove() override;
     bool isShown() const override;
+    bool isDrawn() const override;
     void setCallbackHandler(CallbackHandler handler) override;
     void setMenu(QMenu *menu) override;
 

@@ -137,6 +137,26 @@ class MinimiseTest(DesktopTestCase):
             self.assertEqual(desktop.wm_state(shown), "Normal")
             desktop.wait_count_running(shown)
 
+    def test_message_minimised_after_a_trip_to_the_tray_comes_back_with_its_window(self):
+        with self.desktop(tray=True) as desktop:
+            window = back_from_one_trip_to_the_tray(desktop)
+            with open(os.path.join(desktop.bin, "xdg-open"), "a", encoding="utf-8") as opener:
+                opener.write("exit 4\n")
+            desktop.activate(window)
+            desktop.click_control(window, "Command3")
+            box = wait_until(desktop.dialog, 10, "the message that the site cannot be opened")
+
+            # openbox minimises the box and its window together.
+            desktop.xdotool("windowminimize", box)
+            wait_until(lambda: desktop.wm_state(box) == "Iconic", 10, "the message minimised")
+            wait_until(lambda: desktop.wm_state(box) == "Normal" and desktop.main_window() == window
+                       and desktop.wm_state(window) == "Normal", 10, "the message and its window back")
+            self.assertEqual(desktop.docked_icons(), [])
+            desktop.activate(box)
+            desktop.key("Return")
+            wait_until(lambda: desktop.dialog() is None, 10, "the message to close")
+            desktop.wait_count_running(window)
+
     def test_window_minimised_after_the_tray_host_has_gone_stays_on_the_screen(self):
         with self.desktop(tray=True) as desktop:
             window = back_from_one_trip_to_the_tray(desktop)
