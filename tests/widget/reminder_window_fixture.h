@@ -99,7 +99,7 @@ public:
         shown = false;
     }
     bool isShown() const override { return shown; }
-    bool isDrawn() const override { return shown && available; }
+    bool isDrawn() override { return shown && available; }
     void setCallbackHandler(CallbackHandler callback) override { handler = std::move(callback); }
     void setMenu(QMenu *offered) override { menu = offered; }
 
