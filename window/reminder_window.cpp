@@ -7,18 +7,18 @@
 #include "window/app_icon.h"
 #include "window/window_font.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
-#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -314,7 +314,9 @@ void ReminderWindow::hideIntoTray()
     m_waitingForTray = false;
     m_checksWithoutTray = 0;
     m_watchingTray = true;
-    if (!m_tickTimer->isActive())
+    if (m_tickTimer->isActive())
+        m_trayWatch->stop();
+    else
         m_trayWatch->start();
 }
 
