@@ -1,10 +1,30 @@
 #include "countdown/expiry_alert.h"
 
 namespace countdown {
+namespace {
+
+// Characters kept from each end of a target too long to show whole.
+constexpr qsizetype keptAtEachEnd = 100;
+
+} // namespace
+
+QString targetForQuestion(const QString &targetText)
+{
+    if (targetText.size() <= 2 * keptAtEachEnd)
+        return targetText;
+    // A cut never splits a character written as two UTF-16 units.
+    qsizetype headLength = keptAtEachEnd;
+    if (targetText.at(headLength - 1).isHighSurrogate())
+        --headLength;
+    qsizetype tailStart = targetText.size() - keptAtEachEnd;
+    if (targetText.at(tailStart).isLowSurrogate())
+        ++tailStart;
+    return targetText.left(headLength) + QChar(0x2026) + targetText.mid(tailStart);
+}
 
 QString alertPrompt(const QString &targetText)
 {
-    return QStringLiteral("Minęło ") + targetText
+    return QStringLiteral("Minęło ") + targetForQuestion(targetText)
         + QStringLiteral(" minut, możesz odświeżyć stronę w Trelk") + QStringLiteral("\r\n")
         + QStringLiteral("Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa"
                          " a potem kliknij w przycisk Ukryj")

@@ -12,7 +12,13 @@ namespace countdown {
 
 inline const QString alertSoundFile = QStringLiteral("wycie.wav");
 
-// The question asked when the target is reached; the target text as typed.
+// The target as the question shows it: as typed, or, when it is longer than
+// anyone types (a pasted text), its first and last characters around "…",
+// so that the question fits the screen and comes at once.
+QString targetForQuestion(const QString &targetText);
+
+// The question asked when the target is reached, with the target text as
+// targetForQuestion() gives it.
 QString alertPrompt(const QString &targetText);
 
 // What the alert needs of the window it brings back.

@@ -21,6 +21,14 @@ namespace {
 // Links are followed this many times at most, as the system itself does.
 constexpr int maxLinks = 40;
 
+// The folder is opened as a place to make and name files in, which needs no
+// right to list it, where the system can.
+#ifdef O_PATH
+constexpr int folderAsPlace = O_PATH;
+#else
+constexpr int folderAsPlace = O_RDONLY;
+#endif
+
 QString shown(const QByteArray &path)
 {
     return shownPath(QFile::decodeName(path));
@@ -280,6 +288,18 @@ bool writeAll(int fd, const QByteArray &content)
     return true;
 }
 
+// The folder's entries reach the disk; a folder that cannot be read (one
+// that may be entered but not listed) or synced leaves that to the file
+// system.
+void syncFolder(int folder)
+{
+    const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0)
+        return;
+    ::fsync(readable);
+    ::close(readable);
+}
+
 bool folderIsGone(int folder)
 {
     struct stat status {};
@@ -313,13 +333,21 @@ public:
         if (exists && ::faccessat(m_folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
             return failed(QStringLiteral("plik %1 jest tylko do odczytu").arg(shown(filePath())));
         removeLeftoverTemporaries(m_folder, m_name);
+        // A file with other names (hard links) keeps them all only when its
+        // own content changes, as editors keep them.
+        if (exists && previous.st_nlink > 1)
+            return writeInPlace(content, 0);
 
         m_fd = createUnnamedFile(m_folder);
         const bool unnamed = m_fd >= 0;
         if (!unnamed && errno == EOPNOTSUPP)
             m_fd = createNamedTemporary(m_folder, m_name, m_temporary);
-        if (m_fd < 0)
-            return failedInFolder(errno);
+        if (m_fd < 0) {
+            // No new file beside it (a folder the user may not write to),
+            // but the file itself may be written: as any editor would.
+            const int error = errno;
+            return exists ? writeInPlace(content, error) : failedInFolder(error);
+        }
         if (exists)
             takeOverOwnershipAndMode(m_fd, previous);
         // The bytes reach the disk before the file takes the name, so a power
@@ -331,13 +359,29 @@ public:
         if (::renameat(m_folder, m_temporary.constData(), m_folder, m_name.constData()) != 0)
             return failedInFolder(errno);
         m_temporary.clear();
-        // The new name lasts through a power cut once the folder is synced; a
-        // folder that cannot be synced leaves that to the file system.
-        ::fsync(m_folder);
+        // The new name lasts through a power cut once the folder is synced.
+        syncFolder(m_folder);
         return {true, {}};
     }
 
 private:
+    // Writes the file's own content, synced: not in one step, since an
+    // interrupted write leaves part of the new content. A failure to open it
+    // is told by `openError` where given: why no new file could be made.
+    WriteResult writeInPlace(const QByteArray &content, int openError)
+    {
+        m_fd = ::openat(m_folder, m_name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd < 0)
+            return failedInFolder(openError != 0 ? openError : errno);
+        struct stat opened {};
+        if (::fstat(m_fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+            return failed(
+                QStringLiteral("%1 to nie zwykły plik, tylko %2").arg(shown(filePath()), kindOf(opened.st_mode)));
+        if (!writeAll(m_fd, content) || ::ftruncate(m_fd, content.size()) != 0 || ::fsync(m_fd) != 0)
+            return failedInFolder(errno);
+        return {true, {}};
+    }
+
     QByteArray filePath() const { return m_folderPath + '/' + m_name; }
 
     WriteResult failed(const QString &reason) const { return {false, reason}; }
@@ -364,7 +408,7 @@ WriteResult replaceFileContent(const QString &path, const QByteArray &content)
     if (!target.refusal.isEmpty())
         return {false, target.refusal};
     const QByteArray folderPath = folderOf(target.path);
-    const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(folderPath.constData(), folderAsPlace | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return {false, folderReason(errno, folderPath)};
     if (folderIsGone(folder)) {

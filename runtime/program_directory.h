@@ -10,6 +10,12 @@ namespace runtime {
 // installation. Empty when the folder cannot be found.
 QString programDirectory();
 
+// The folder at `path` as the program names it from then on (see
+// programDirectory()), held for the rest of the run; empty when there is no
+// such folder or it may not be entered. A folder that may be entered but not
+// listed counts: the program only ever uses files it names.
+QString holdFolder(const QByteArray &path);
+
 // A path as the user knows it, for messages: within the program directory,
 // the folder's name as the program found it at start.
 QString shownPath(const QString &path);

@@ -31,11 +31,12 @@ ProgramFolder openProgramDirectory()
     const size_t slash = program.rfind('/');
     if (slash == std::string::npos)
         return {};
-    const std::string directory = slash == 0 ? std::string("/") : program.substr(0, slash);
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const QByteArray directory
+        = slash == 0 ? QByteArrayLiteral("/") : QByteArray::fromStdString(program.substr(0, slash));
+    const QString held = holdFolder(directory);
+    if (held.isEmpty())
         return {};
-    return {QStringLiteral("/proc/self/fd/%1").arg(fd), QFile::decodeName(QByteArray::fromStdString(directory))};
+    return {held, QFile::decodeName(directory)};
 }
 
 const ProgramFolder &programFolder()
@@ -45,6 +46,16 @@ const ProgramFolder &programFolder()
 }
 
 } // namespace
+
+QString holdFolder(const QByteArray &path)
+{
+    // Held as a place only: opening it for reading would need the right to
+    // list it.
+    const int fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    return QStringLiteral("/proc/self/fd/%1").arg(fd);
+}
 
 QString programDirectory()
 {

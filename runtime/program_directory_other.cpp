@@ -1,12 +1,21 @@
 #include "runtime/program_directory.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 namespace runtime {
 
 QString programDirectory()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+// Named by its path here: nothing holds it.
+QString holdFolder(const QByteArray &path)
+{
+    const QString folder = QFile::decodeName(path);
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 // The program directory is named by its path here already.

@@ -6,9 +6,9 @@
 namespace runtime {
 
 // Runs `save` once if, while this guard lives, a library ends the process
-// through exit() from the guard's thread: Qt when the X connection breaks,
-// the session library when the session manager goes away. Made last and
-// gone first, the guard is disarmed before the program's own end.
+// through exit() from the guard's thread: Qt when the X connection breaks.
+// Made last and gone first, the guard is disarmed before the program's own
+// end.
 class SaveAtExit {
 public:
     explicit SaveAtExit(std::function<void()> save);

@@ -20,6 +20,11 @@ public:
     // Removing an icon that is not there does nothing.
     virtual void remove() = 0;
     virtual bool isShown() const = 0;
+    // Whether a tray still draws the shown icon: one that went away (its
+    // panel ended) took the icon with it; one that returns gets it back.
+    // Asked again and again; where finding out takes a while, the answer
+    // may be the one found at the previous asking.
+    virtual bool isDrawn() = 0;
     // The icon's clicks, as mouse message numbers.
     virtual void setCallbackHandler(CallbackHandler handler) = 0;
     // The icon's menu, for desktops that draw it themselves beside the icon;

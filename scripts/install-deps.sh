@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev pkgconf
   libgtest-dev
   qt6-qpa-plugins libqt6multimedia6 gstreamer1.0-plugins-base
-  xvfb openbox trayer xdotool x11-utils wmctrl libx11-6
+  xvfb openbox trayer xdotool x11-utils wmctrl libx11-6 xclip
   mutter qt6-gtk-platformtheme weston xwayland qt6-wayland
   pulseaudio pulseaudio-utils
   dbus imagemagick fonts-dejavu-core

@@ -7,6 +7,7 @@
 #include "window/app_icon.h"
 #include "window/window_font.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -44,6 +46,12 @@ constexpr int elapsedMinutesTop = 120;
 
 // How long the alert's question waits for the window to come to the front.
 constexpr int frontWait = 1000;
+// How long a minimise must last to count (see settleMinimised).
+constexpr int minimiseSettle = 1000;
+// The tray is checked once a second while the window is in it; a tray found
+// missing this many times in a row has gone, not just restarted.
+constexpr int trayCheckInterval = 1000;
+constexpr int checksBeforeTrayGone = 3;
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
@@ -106,6 +114,10 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     m_targetEdit->setText(m_programFiles.loadTargetMinutes());
     showCountdownValues();
 
+    // Minimises of the window and of its questions, which are windows of
+    // their own.
+    qApp->installEventFilter(this);
+
     // The window itself holds the focus at start, so no control shows it
     // until the first Tab, which goes to the first button. It takes no focus
     // from a click, so a click beside the controls leaves the focus alone.
@@ -133,6 +145,8 @@ void ReminderWindow::createControls()
     m_tickTimer->setObjectName(QStringLiteral("Timer1"));
     m_tickTimer->setInterval(1000);
     m_tickTimer->setTimerType(Qt::PreciseTimer);
+    m_trayWatch = new QTimer(this);
+    m_trayWatch->setInterval(trayCheckInterval);
 
     m_restartButton = makeButton(this, "Command1", QStringLiteral("Rozpocznij odliczanie od nowa"),
                             twipsRect(120, 840, 3855, 375));
@@ -201,7 +215,14 @@ void ReminderWindow::connectCommands()
     connect(m_firstSiteButton, &QPushButton::clicked, this, [this] { m_links.openFirstSite(); });
     connect(m_secondSiteButton, &QPushButton::clicked, this, [this] { m_links.openSecondSite(); });
     connect(m_signUpButton, &QPushButton::clicked, this, [this] { m_links.openSignUp(); });
-    connect(m_tickTimer, &QTimer::timeout, this, [this] { m_clock.tick(); });
+    // While counting, the tray is checked with each tick: no wake-up of its
+    // own.
+    connect(m_tickTimer, &QTimer::timeout, this, [this] {
+        m_clock.tick();
+        if (m_watchingTray)
+            checkTray();
+    });
+    connect(m_trayWatch, &QTimer::timeout, this, [this] { checkTray(); });
 }
 
 void ReminderWindow::showCentred()
@@ -261,17 +282,23 @@ void ReminderWindow::dockInTray()
     if (!m_trayIcon.isShown()) {
         // With no notification area, or one that draws nothing, the user
         // could not get back until the alert: the window goes to the task
-        // list instead. GNOME's mutter minimises only a window that offers a
-        // minimise button, so from now on it offers one, added in place:
-        // setWindowFlag() would take the window down and map it anew, and
-        // mutter then at times shows it again instead of minimising it.
-        overrideWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
-        if (QWindow *window = windowHandle())
-            window->setFlags(windowFlags());
+        // list instead.
+        offerMinimiseButton();
         showMinimized();
         return;
     }
     hideIntoTray();
+}
+
+// GNOME's mutter minimises only a window that offers a minimise button, so
+// from now on it offers one, added in place: setWindowFlag() would take the
+// window down and map it anew, and mutter then at times shows it again
+// instead of minimising it.
+void ReminderWindow::offerMinimiseButton()
+{
+    overrideWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
+    if (QWindow *window = windowHandle())
+        window->setFlags(windowFlags());
 }
 
 void ReminderWindow::hideIntoTray()
@@ -284,6 +311,63 @@ void ReminderWindow::hideIntoTray()
     // Once put in the tray, the program stays off the task list for the run.
     runtime::leaveTaskList();
     m_offTaskList = true;
+    m_waitingForTray = false;
+    m_checksWithoutTray = 0;
+    m_watchingTray = true;
+    if (m_tickTimer->isActive())
+        m_trayWatch->stop();
+    else
+        m_trayWatch->start();
+}
+
+// A tray that goes away (its panel crashed or was closed) takes the icon and
+// with it the only way back to the window: once it has been gone a few
+// seconds, the window comes back minimised on the task list, as where there
+// is no tray, and goes back into the tray when one returns while it is still
+// minimised there.
+void ReminderWindow::checkTray()
+{
+    if (!m_trayIcon.isShown()) {
+        stopWatchingTray();
+        return;
+    }
+    const bool drawn = m_trayIcon.isDrawn();
+    if (!m_waitingForTray) {
+        m_checksWithoutTray = drawn ? 0 : m_checksWithoutTray + 1;
+        if (m_checksWithoutTray >= checksBeforeTrayGone)
+            leaveTrayForTaskList();
+        return;
+    }
+    if (!isMinimized()) {
+        // Brought back from the task list: the icon has no more use.
+        removeFromTray();
+        stopWatchingTray();
+        return;
+    }
+    if (drawn) {
+        m_trayIcon.add();
+        if (m_trayIcon.isShown())
+            hideIntoTray();
+    }
+}
+
+void ReminderWindow::stopWatchingTray()
+{
+    m_watchingTray = false;
+    m_waitingForTray = false;
+    m_trayWatch->stop();
+}
+
+void ReminderWindow::leaveTrayForTaskList()
+{
+    m_waitingForTray = true;
+    runtime::rejoinTaskList();
+    m_offTaskList = false;
+    offerMinimiseButton();
+    runtime::startNormal(this);
+    if (m_placeInTray.isValid())
+        setGeometry(m_placeInTray);
+    showMinimized();
 }
 
 void ReminderWindow::removeFromTray()
@@ -408,28 +492,50 @@ void ReminderWindow::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void ReminderWindow::changeEvent(QEvent *event)
+bool ReminderWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::changeEvent(event);
     // Some window managers (openbox) offer minimise although the window asks
-    // for no such button. Minimised off the task list, the window would be
-    // out of reach: it goes to the tray instead, as by "Ukryj" confirmed, or
-    // with the tray gone, it stays on the screen. Only a window that stays
-    // minimised counts: mutter 48 marks a window hidden for the moment its
-    // frame takes to be drawn, each time the window is shown, and Qt reports
-    // that moment as a minimise.
-    constexpr int settleMs = 1000;
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_offTaskList && isVisible())
-        QTimer::singleShot(settleMs, this, [this] {
-            if (!isMinimized() || !isVisible())
-                return;
-            if (m_trayIcon.isAvailable())
-                m_trayIcon.add();
-            if (m_trayIcon.isShown())
-                hideIntoTray();
-            else
-                showWindow();
-        });
+    // for no such button, and minimise a question the same way. Minimised
+    // off the task list, either would be out of reach. Only a minimise that
+    // lasts counts: mutter 48 marks a window hidden for the moment its frame
+    // takes to be drawn, each time the window is shown, and Qt reports that
+    // moment as a minimise.
+    if (event->type() == QEvent::WindowStateChange && m_offTaskList && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && widget->isMinimized())
+            QTimer::singleShot(minimiseSettle, this, [this, widget = QPointer<QWidget>(widget)] {
+                if (widget)
+                    settleMinimised(widget);
+            });
+    }
+    return false;
+}
+
+void ReminderWindow::settleMinimised(QWidget *minimised)
+{
+    if (!minimised->isMinimized() || !minimised->isVisible())
+        return;
+    // With a question open the window stays on the screen, the question
+    // with it: in the tray, the question would wait unseen, and being modal
+    // it would keep the icon from bringing either back.
+    if (QWidget *question = QApplication::activeModalWidget()) {
+        showWindow();
+        question->setWindowState(question->windowState() & ~Qt::WindowMinimized);
+        question->show();
+        question->raise();
+        question->activateWindow();
+        return;
+    }
+    if (minimised != this)
+        return;
+    // The window goes to the tray instead, as by "Ukryj" confirmed, or with
+    // the tray gone, it stays on the screen.
+    if (m_trayIcon.isAvailable())
+        m_trayIcon.add();
+    if (m_trayIcon.isShown())
+        hideIntoTray();
+    else
+        showWindow();
 }
 
 } // namespace window

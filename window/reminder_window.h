@@ -65,7 +65,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
@@ -82,7 +82,12 @@ private:
     void saveTargetMinutes(Witness witness);
     void endProgram(Witness witness);
     void dockInTray();
+    void offerMinimiseButton();
     void hideIntoTray();
+    void checkTray();
+    void stopWatchingTray();
+    void leaveTrayForTaskList();
+    void settleMinimised(QWidget *minimised);
     void openTrayMenu();
 
     // countdown::AlertWindow
@@ -101,6 +106,11 @@ private:
     countdown::ExpiryAlert m_alert;
     TrayCallbackDispatcher m_trayCallbacks;
     bool m_offTaskList = false;
+    // While the window is in the tray: how many checks in a row found no
+    // tray, and whether the window waits on the task list for one to return.
+    bool m_watchingTray = false;
+    int m_checksWithoutTray = 0;
+    bool m_waitingForTray = false;
     QRect m_placeInTray;
     bool m_ending = false;
 
@@ -116,6 +126,7 @@ private:
     QLabel *m_targetCaption = nullptr;
     QLineEdit *m_targetEdit = nullptr;
     QTimer *m_tickTimer = nullptr;
+    QTimer *m_trayWatch = nullptr;
     QMenu *m_trayMenu = nullptr;
 };
 

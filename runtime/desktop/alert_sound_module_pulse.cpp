@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -67,5 +68,10 @@ void play(const std::string &path, const std::string &applicationName)
 extern "C" __attribute__((visibility("default"))) void zadaridPlayAlertSound(const char *path,
                                                                              const char *applicationName)
 {
-    std::thread(play, std::string(path), std::string(applicationName)).detach();
+    // At the user's process limit no thread can be made: that alert is
+    // silent, and the program goes on.
+    try {
+        std::thread(play, std::string(path), std::string(applicationName)).detach();
+    } catch (const std::system_error &) {
+    }
 }

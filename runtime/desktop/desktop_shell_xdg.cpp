@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -83,26 +84,55 @@ public:
     }
 };
 
-// Waits for the opener on a thread of its own and passes its exit status to
-// the event loop, which never blocks on it. The thread touches nothing but
-// its end of the socket, so it may still be waiting when the program ends;
-// the opener and what it started are left running then.
-void watchOpener(pid_t pid, QObject *context, std::function<void()> onFailure)
+// Waits on a thread of its own for the opener whose pid arrives through
+// `end`, and sends its exit status back the same way, so the event loop never
+// blocks on it. The thread touches nothing but its end of the socket, so it
+// may still be waiting when the program ends; the opener and what it started
+// are left running then. Gives false when no thread can be made (the user's
+// process limit reached): the opener must not start then, as nobody would
+// learn its answer or reap it.
+bool startOpenerWaiter(int end)
+{
+    try {
+        std::thread([end] {
+            pid_t pid = -1;
+            int status = 0;
+            if (::recv(end, &pid, sizeof pid, MSG_WAITALL) == sizeof pid && pid > 0) {
+                pid_t waited;
+                do
+                    waited = ::waitpid(pid, &status, 0);
+                while (waited < 0 && errno == EINTR);
+                if (waited == pid)
+                    ::send(end, &status, sizeof status, MSG_NOSIGNAL);
+            }
+            ::close(end);
+        }).detach();
+        return true;
+    } catch (const std::system_error &) {
+        return false;
+    }
+}
+
+// Starts the opener with its waiter, and has onFailure called once it gives
+// up; gives false when it could not start, the waiter's socket and thread
+// being made first, so that a lack of either leaves no opener unwatched.
+bool startWatchedOpener(const QByteArray &address, const QByteArrayList &ownVariables, QObject *context,
+                        std::function<void()> &onFailure)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        return;
-    std::thread([pid, end = ends[1]] {
-        int status = 0;
-        pid_t waited;
-        do
-            waited = ::waitpid(pid, &status, 0);
-        while (waited < 0 && errno == EINTR);
-        if (waited == pid)
-            ::send(end, &status, sizeof status, MSG_NOSIGNAL);
-        ::close(end);
-    }).detach();
-
+        return false;
+    if (!startOpenerWaiter(ends[1])) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return false;
+    }
+    const pid_t pid = startOpener(address, ownVariables);
+    ::send(ends[0], &pid, sizeof pid, MSG_NOSIGNAL);
+    if (pid < 0) {
+        ::close(ends[0]);
+        return false;
+    }
     auto *answer = new OpenerAnswer(ends[0], context);
     QObject::connect(answer, &QSocketNotifier::activated, answer, [answer, onFailure = std::move(onFailure)] {
         const bool failed = answer->failed();
@@ -110,6 +140,7 @@ void watchOpener(pid_t pid, QObject *context, std::function<void()> onFailure)
         if (failed)
             onFailure();
     });
+    return true;
 }
 
 } // namespace
@@ -125,11 +156,8 @@ void DesktopShell::open(const QByteArray &bytes, std::function<void()> onFailure
     // "--help" even as a success), and no web address or absolute path starts
     // with one. A zero byte would cut the argument short.
     const bool passable = !bytes.startsWith('-') && !bytes.contains('\0');
-    const pid_t pid = passable ? startOpener(bytes, m_ownVariables) : -1;
-    if (pid < 0)
+    if (!passable || !startWatchedOpener(bytes, m_ownVariables, &m_pending, onFailure))
         QTimer::singleShot(0, &m_pending, std::move(onFailure));
-    else
-        watchOpener(pid, &m_pending, std::move(onFailure));
 }
 
 } // namespace runtime

@@ -56,6 +56,7 @@ void QtTrayIcon::add()
         m_trayIcon->hide();
         return;
     }
+    m_hostSeen = true;
     refreshForHost();
 }
 
@@ -101,6 +102,25 @@ void QtTrayIcon::remove()
 bool QtTrayIcon::isShown() const
 {
     return m_trayIcon && m_trayIcon->isVisible();
+}
+
+bool QtTrayIcon::isDrawn()
+{
+    if (!isShown())
+        return false;
+    if (*m_host == TrayHostKind::XEmbed)
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    // The bus is asked without waiting, so that one that does not answer
+    // never holds up the window or its count; the answer serves the next
+    // check.
+    if (!m_askingForHost) {
+        m_askingForHost = true;
+        askStatusNotifierHostRegistered(m_trayIcon.get(), [this](bool registered) {
+            m_hostSeen = registered;
+            m_askingForHost = false;
+        });
+    }
+    return m_hostSeen;
 }
 
 void QtTrayIcon::setCallbackHandler(CallbackHandler handler)

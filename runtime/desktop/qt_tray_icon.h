@@ -30,6 +30,7 @@ public:
     void add() override;
     void remove() override;
     bool isShown() const override;
+    bool isDrawn() override;
     void setCallbackHandler(CallbackHandler handler) override;
     void setMenu(QMenu *menu) override;
 
@@ -45,6 +46,10 @@ private:
     // showing, holding the same actions.
     std::unique_ptr<QMenu> m_hostMenu;
     std::optional<TrayHostKind> m_host;
+    // A StatusNotifierItem host as last heard of, and whether the bus is
+    // being asked now.
+    bool m_hostSeen = true;
+    bool m_askingForHost = false;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
 };
 

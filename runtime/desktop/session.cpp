@@ -1,4 +1,5 @@
 #include "runtime/desktop/session.h"
+#include "runtime/desktop/session_loss.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -45,6 +46,7 @@ void routeSessionRequests(std::function<void()> save, std::function<void()> end)
     QObject::connect(application, &QGuiApplication::commitDataRequest, application, checkpoint);
     QObject::connect(application, &QGuiApplication::saveStateRequest, application, checkpoint);
     application->installEventFilter(new SessionEndFilter(std::move(end), application));
+    outliveSessionManager();
 }
 
 } // namespace runtime

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QStringList>
@@ -21,17 +22,28 @@ QDBusMessage ask(const QDBusMessage &query)
     return QDBusConnection::sessionBus().call(query, QDBus::Block, 1000);
 }
 
-QVariant watcherProperty(const QString &name)
+QDBusMessage propertyQuery(const QString &name)
 {
     QDBusMessage query = QDBusMessage::createMethodCall(watcher, QStringLiteral("/StatusNotifierWatcher"),
                                                         QStringLiteral("org.freedesktop.DBus.Properties"),
                                                         QStringLiteral("Get"));
     query << watcher << name;
-    const QDBusMessage reply = ask(query);
+    return query;
+}
+
+QVariant propertyIn(const QDBusMessage &reply)
+{
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().constFirst().value<QDBusVariant>().variant();
 }
+
+QVariant watcherProperty(const QString &name)
+{
+    return propertyIn(ask(propertyQuery(name)));
+}
+
+const QString hostRegistered = QStringLiteral("IsStatusNotifierHostRegistered");
 
 bool ownedByThisProcess(const QString &busName)
 {
@@ -48,7 +60,18 @@ bool ownedByThisProcess(const QString &busName)
 
 bool statusNotifierHostRegistered()
 {
-    return watcherProperty(QStringLiteral("IsStatusNotifierHostRegistered")).toBool();
+    return watcherProperty(hostRegistered).toBool();
+}
+
+void askStatusNotifierHostRegistered(QObject *context, std::function<void(bool)> answer)
+{
+    const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(propertyQuery(hostRegistered), 1000);
+    auto *waiting = new QDBusPendingCallWatcher(call, context);
+    QObject::connect(waiting, &QDBusPendingCallWatcher::finished, context,
+                     [answer = std::move(answer)](QDBusPendingCallWatcher *finished) {
+                         finished->deleteLater();
+                         answer(propertyIn(finished->reply()).toBool());
+                     });
 }
 
 bool statusNotifierItemOfThisProcess()

@@ -7,6 +7,11 @@ bool statusNotifierHostRegistered()
     return false;
 }
 
+void askStatusNotifierHostRegistered(QObject *, std::function<void(bool)> answer)
+{
+    answer(false);
+}
+
 bool statusNotifierItemOfThisProcess()
 {
     return false;

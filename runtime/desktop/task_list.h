@@ -7,5 +7,8 @@ namespace runtime {
 // included, leaves no button behind. Where the platform offers no way to do
 // so, nothing happens.
 void leaveTaskList();
+// Puts the program back on the task list: every window, shown or to be
+// shown, gets its button again.
+void rejoinTaskList();
 
 } // namespace runtime

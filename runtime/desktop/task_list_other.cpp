@@ -4,5 +4,6 @@ namespace runtime {
 
 // No portable way to leave the task list: the windows keep their buttons.
 void leaveTaskList() {}
+void rejoinTaskList() {}
 
 } // namespace runtime

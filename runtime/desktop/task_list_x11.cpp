@@ -15,7 +15,8 @@
 namespace runtime {
 namespace {
 
-void keepOffTaskList(QWidget *window)
+// Sets or clears the window's skip-taskbar state.
+void setOffTaskList(QWidget *window, bool off)
 {
     xcb_connection_t *connection = xcb::connection();
     if (!connection)
@@ -27,15 +28,19 @@ void keepOffTaskList(QWidget *window)
         return;
 
     std::vector<xcb_atom_t> states = xcb::atomList(connection, id, netWmState);
-    if (std::find(states.begin(), states.end(), skipTaskbar) == states.end()) {
-        states.push_back(skipTaskbar);
+    const auto found = std::find(states.begin(), states.end(), skipTaskbar);
+    if ((found == states.end()) == off) {
+        if (off)
+            states.push_back(skipTaskbar);
+        else
+            states.erase(found);
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, netWmState, XCB_ATOM_ATOM, 32,
                             static_cast<uint32_t>(states.size()), states.data());
     }
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    constexpr uint32_t addState = 1;
+    const uint32_t action = off ? 1 : 0;
     constexpr uint32_t fromAnApplication = 1;
-    xcb::askWindowManager(connection, screen->root, id, netWmState, {addState, skipTaskbar, 0, fromAnApplication});
+    xcb::askWindowManager(connection, screen->root, id, netWmState, {action, skipTaskbar, 0, fromAnApplication});
     xcb_flush(connection);
 }
 
@@ -59,24 +64,37 @@ protected:
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
             if (widget->isWindow() && getsATaskListButton(widget))
-                keepOffTaskList(widget);
+                setOffTaskList(widget, true);
         }
         return false;
     }
 };
 
+QPointer<TaskListKeeper> keeper;
+
 } // namespace
 
 void leaveTaskList()
 {
-    static QPointer<TaskListKeeper> keeper;
     if (keeper || !qApp)
         return;
     keeper = new TaskListKeeper(qApp);
     qApp->installEventFilter(keeper);
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && getsATaskListButton(window))
-            keepOffTaskList(window);
+            setOffTaskList(window, true);
+    }
+}
+
+void rejoinTaskList()
+{
+    if (!keeper)
+        return;
+    delete keeper;
+    // A hidden window keeps the state written on it for its next map.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->testAttribute(Qt::WA_WState_Created) && getsATaskListButton(window))
+            setOffTaskList(window, false);
     }
 }
 

@@ -51,6 +51,17 @@ def assert_off_task_list(test, desktop, window, what):
     test.assertNotIn("HIDDEN", desktop.net_wm_state(window), what)
 
 
+def offer_on_clipboard(desktop, text):
+    """Puts text on the clipboard, as a person who copied it elsewhere, and
+    waits until it is there to paste."""
+    path = os.path.join(desktop.root, "copied.txt")
+    with open(path, "w", encoding="utf-8") as copied:
+        copied.write(text)
+    desktop.spawn("xclip", "xclip", "-quiet", "-selection", "clipboard", path)
+    wait_until(lambda: "UTF8_STRING" in desktop.run("xclip", "-o", "-selection", "clipboard", "-t", "TARGETS",
+                                                    check=False), 10, "the text on the clipboard")
+
+
 class QuestionPlaceTest(DesktopTestCase):
     def test_alerts_question_comes_centred_on_the_window_every_time_under_kwin(self):
         with self.desktop(tray=True, window_manager="kwin") as desktop:
@@ -107,6 +118,27 @@ class OffTaskListTest(DesktopTestCase):
             assert_off_task_list(self, desktop, failure, "the message")
 
 
+class LongTargetTest(DesktopTestCase):
+    def test_a_megabyte_pasted_as_the_target_gives_a_question_that_fits_the_screen(self):
+        with self.desktop() as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            # Counts as 0 minutes: the alert comes at the first tick.
+            offer_on_clipboard(desktop, "0 " + "słowo " * ((1 << 20) // 7))
+            desktop.activate(window)
+            desktop.click_control(window, "Text1")
+            desktop.key("ctrl+a", "ctrl+v")
+            desktop.barrier(window)
+
+            desktop.click_control(window, "Command1")
+            question = wait_until(desktop.dialog, 30, "the alert's question")
+            x, y, width, height = desktop.frame_geometry(question)
+            self.assertTrue(0 <= x and x + width <= SCREEN_WIDTH and 0 <= y and y + height <= SCREEN_HEIGHT,
+                            (x, y, width, height))
+            answer_no(desktop, question)
+            desktop.wait_painted(window)
+
+
 def back_from_one_trip_to_the_tray(desktop):
     """Starts the program, counting, hides it and brings it back with the
     icon; returns its window, once the icon has left the tray."""
@@ -136,6 +168,26 @@ class MinimiseTest(DesktopTestCase):
             wait_until(lambda: desktop.frame_geometry(shown) == place, 10, "the window in its place")
             self.assertEqual(desktop.wm_state(shown), "Normal")
             desktop.wait_count_running(shown)
+
+    def test_message_minimised_after_a_trip_to_the_tray_comes_back_with_its_window(self):
+        with self.desktop(tray=True) as desktop:
+            window = back_from_one_trip_to_the_tray(desktop)
+            with open(os.path.join(desktop.bin, "xdg-open"), "a", encoding="utf-8") as opener:
+                opener.write("exit 4\n")
+            desktop.activate(window)
+            desktop.click_control(window, "Command3")
+            box = wait_until(desktop.dialog, 10, "the message that the site cannot be opened")
+
+            # openbox minimises the box and its window together.
+            desktop.xdotool("windowminimize", box)
+            wait_until(lambda: desktop.wm_state(box) == "Iconic", 10, "the message minimised")
+            wait_until(lambda: desktop.wm_state(box) == "Normal" and desktop.main_window() == window
+                       and desktop.wm_state(window) == "Normal", 10, "the message and its window back")
+            self.assertEqual(desktop.docked_icons(), [])
+            desktop.activate(box)
+            desktop.key("Return")
+            wait_until(lambda: desktop.dialog() is None, 10, "the message to close")
+            desktop.wait_count_running(window)
 
     def test_window_minimised_after_the_tray_host_has_gone_stays_on_the_screen(self):
         with self.desktop(tray=True) as desktop:

@@ -65,16 +65,26 @@ class SessionTest(DesktopTestCase):
             self.assertEnded(program)
             self.assertEqual(desktop.read_file("licz.txt"), b" 38 \r\n")
 
-    def test_typed_target_is_saved_when_the_session_manager_dies(self):
+    def test_program_goes_on_counting_when_the_session_manager_dies_and_a_later_logout_saves(self):
         with self.desktop() as desktop:
             desktop.write_file("licz.txt", b" 12 \r\n")
             manager, program, window = join_session(desktop)
-            desktop.set_target(window, "44")
+            desktop.activate(window)
+            desktop.click_control(window, "Command1")
+            desktop.wait_count_running(window)
             manager.kill()
-            # Without its session the program ends, as at the session's end.
-            program.wait_exit()
-            self.assertEqual(desktop.read_file("licz.txt"), b" 44 \r\n", program.log())
+            manager.wait(timeout=10)
 
+            # No logout: the count goes on and the window takes input.
+            desktop.wait_count_running(window)
+            desktop.set_target(window, "44")
+            self.assertTrue(program.running(), program.log())
+            self.assertEqual(desktop.read_file("licz.txt"), b" 12 \r\n")
+
+            # The logout's own signal still ends it, saved.
+            program.process.send_signal(signal.SIGTERM)
+            self.assertEnded(program)
+            self.assertEqual(desktop.read_file("licz.txt"), b" 44 \r\n", program.log())
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

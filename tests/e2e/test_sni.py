@@ -32,7 +32,7 @@ class Host:
 
     def __init__(self, desktop, register=True):
         self.desktop = desktop
-        desktop.spawn("sni-watcher", sys.executable, WATCHER_PROGRAM)
+        self.watcher = desktop.spawn("sni-watcher", sys.executable, WATCHER_PROGRAM)
         wait_until(lambda: "true" in self.gdbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus.NameHasOwner", WATCHER),
                    10, "the watcher to own its name")
@@ -50,6 +50,12 @@ class Host:
 
     def close(self):
         self.bus.close_sync(None)
+
+    def end(self):
+        """The desktop's host and watcher go away, as when its panel ends."""
+        self.close()
+        self.watcher.terminate()
+        self.watcher.wait(timeout=10)
 
     def gdbus(self, service, path, method, *args):
         """Calls a method the way a host does; fails when the call is not
@@ -107,6 +113,28 @@ class StatusNotifierItemTest(DesktopTestCase):
             host = Host(desktop)
             try:
                 self.run_host_session(desktop, host)
+            finally:
+                host.close()
+
+    def test_host_that_ends_gives_the_window_back_on_the_task_list_and_a_new_one_takes_it(self):
+        with self.desktop() as desktop:
+            host = Host(desktop)
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.restart_and_hide(window)
+            host.wait_item()
+            wait_until(lambda: desktop.unmapped(window), 10, "the window to hide")
+
+            host.end()
+            wait_until(lambda: window in desktop.client_list(), 15, "the window back with the window manager")
+            wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window minimised")
+            wait_until(lambda: "SKIP_TASKBAR" not in desktop.net_wm_state(window), 10,
+                       "the window on the task list")
+
+            host = Host(desktop)
+            try:
+                host.wait_item()
+                wait_until(lambda: window not in desktop.client_list(), 10, "the window back in the tray")
             finally:
                 host.close()
 

@@ -112,6 +112,33 @@ class TrayTest(DesktopTestCase):
             icons = wait_until(desktop.docked_icons, 10, "the icon to dock in the new trayer")
             self.assertEqual(len(icons), 1)
 
+    def test_tray_gone_brings_the_window_minimised_to_the_task_list_and_a_new_tray_takes_it_back(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            # Stopped: no alert would ever bring the window back.
+            desktop.activate(window)
+            desktop.click_control(window, "Command2")
+            question = wait_until(desktop.dialog, 10, "the question to show")
+            desktop.activate(question)
+            desktop.key("Return")
+            wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+            wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
+
+            desktop.stop_tray()
+            wait_until(lambda: window in desktop.client_list(), 15, "the window back with the window manager")
+            wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window minimised")
+            wait_until(lambda: "SKIP_TASKBAR" not in desktop.net_wm_state(window), 10,
+                       "the window on the task list")
+
+            desktop.start_tray()
+            wait_until(desktop.docked_icons, 10, "the icon to dock in the new trayer")
+            wait_until(lambda: window not in desktop.client_list(), 10, "the window back in the tray")
+            desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
+            shown = wait_until(desktop.main_window, 10, "the window back from the new tray")
+            wait_until(lambda: desktop.wm_state(shown) == "Normal", 10, "the window on the screen")
+            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+
     def test_alert_in_the_tray_shows_the_window_plays_the_sound_and_asks(self):
         go_address = "http://trelk.example/go?from=alert"
         cases = [

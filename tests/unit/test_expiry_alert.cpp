@@ -158,6 +158,36 @@ TEST_F(ExpiryAlertTest, PromptCarriesTheTargetAsTyped)
     }
 }
 
+TEST(TargetForQuestion, TypedTextStaysWholeAndAPastedOneIsShortenedInItsMiddle)
+{
+    const QString digits200 = QString(100, QLatin1Char('1')) + QString(100, QLatin1Char('2'));
+    const QString pasted = QStringLiteral("1 ") + QString(1 << 20, QLatin1Char('x')) + QStringLiteral(" end");
+    // A character outside the basic plane, two UTF-16 units, on each cut.
+    const QString wide = QStringLiteral("\U0001F600");
+    const QString straddling = QString(99, QLatin1Char('a')) + wide + QString(100, QLatin1Char('b')) + wide
+        + QString(99, QLatin1Char('c'));
+    const struct {
+        const char *name;
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {"empty", QString(), QString()},
+        {"a number as typed", QStringLiteral(" 020 minut"), QStringLiteral(" 020 minut")},
+        {"the longest shown whole", digits200, digits200},
+        {"one more", digits200 + QLatin1Char('3'),
+         QString(100, QLatin1Char('1')) + QChar(0x2026) + QString(99, QLatin1Char('2')) + QLatin1Char('3')},
+        {"a megabyte pasted", pasted,
+         QStringLiteral("1 ") + QString(98, QLatin1Char('x')) + QChar(0x2026) + QString(96, QLatin1Char('x'))
+             + QStringLiteral(" end")},
+        {"no character split", straddling,
+         QString(99, QLatin1Char('a')) + QChar(0x2026) + QString(99, QLatin1Char('c'))},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(countdown::targetForQuestion(entry.typed), entry.shown);
+    }
+}
+
 TEST_F(ExpiryAlertTest, YesOpensTheFirstLineOfGoTxtUnchanged)
 {
     const struct {

@@ -1,11 +1,13 @@
 // The one-line files beside the program, read and written as real files.
 
 #include "files/program_files.h"
+#include "runtime/program_directory.h"
 
 #include "qt_printers.h"
 #include "recording_fakes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -699,6 +701,150 @@ TEST_F(ProgramFilesTest, FailedWriteReportsAndKeepsThePreviousFile)
     // No half-written file is left beside it.
     EXPECT_EQ(dir.entries(), QStringList{QStringLiteral("licz.txt")});
     EXPECT_EQ(files.loadTargetMinutes(), QStringLiteral("45"));
+}
+#endif
+
+#ifdef __linux__
+// Runs `work` in a process of its own as a user bound by permissions: as
+// nobody where the test runs as root. Gives what `work` wrote, or "failed".
+std::string asUnprivilegedUser(const std::function<std::string()> &work)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "failed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        constexpr uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(2);
+        const std::string answer = work();
+        const bool sent = ::write(ends[1], answer.data(), answer.size()) == ssize_t(answer.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string answer;
+    char chunk[256];
+    ssize_t got = 0;
+    while ((got = ::read(ends[0], chunk, sizeof chunk)) > 0)
+        answer.append(chunk, static_cast<size_t>(got));
+    ::close(ends[0]);
+    return exitStatusOf(child) == 0 ? answer : "failed";
+}
+
+// Gives what the user owns to the user asUnprivilegedUser() runs as.
+void giveToUser(const QString &path)
+{
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    }
+}
+
+void setMode(const QString &path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// The program folder counts when it may be entered, listed or not: the
+// saved target loads, and a save reaches licz.txt, in place where no new
+// file can be made beside it.
+TEST_F(ProgramFilesTest, ProgramFolderThatMayBeEnteredButNotListedCounts)
+{
+    setMode(dir.path(), 0755);
+    const QString program = dir.filePath(QStringLiteral("program"));
+    const QString licz = program + QStringLiteral("/licz.txt");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("program")));
+    const struct {
+        const char *name;
+        mode_t mode;
+        const char *answer; // the folder found, the target loaded, the save
+        QByteArray saved;
+    } cases[] = {
+        {"listed and written", 0700, "found 5 saved", " 7 \r\n"},
+        {"written, not listed", 0300, "found 5 saved", " 7 \r\n"},
+        {"only entered", 0100, "found 5 saved", " 7 \r\n"},
+        {"not entered", 0600, "found 20 refused", " 5 \r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(QStringLiteral("program/licz.txt"), " 5 \r\n");
+        setMode(licz, 0644);
+        giveToUser(program);
+        giveToUser(licz);
+        setMode(program, c.mode);
+        const std::string answer = asUnprivilegedUser([&program] {
+            const QString held = runtime::holdFolder(QFile::encodeName(program));
+            const ProgramFiles files(held);
+            std::string answer = held.isEmpty() ? "none " : "found ";
+            answer += files.loadTargetMinutes().toStdString();
+            answer += files.saveTargetMinutes(QStringLiteral("7")).ok ? " saved" : " refused";
+            return answer;
+        });
+        setMode(program, 0755);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(dir.read(QStringLiteral("program/licz.txt")), c.saved);
+    }
+}
+
+// licz.txt that links to a file in a folder the user may not write to is
+// written in place where the file itself may be written; a file with other
+// names is written in place so that they all keep the value.
+TEST_F(ProgramFilesTest, SaveWritesInPlaceWhereNoNewFileCanBeMadeOrTheFileHasOtherNames)
+{
+    setMode(dir.path(), 0755);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("program")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("dane")));
+    const QString program = dir.filePath(QStringLiteral("program"));
+    const QString target = dir.filePath(QStringLiteral("dane/licz.txt"));
+    const QString secondName = dir.filePath(QStringLiteral("dane/kopia.txt"));
+    giveToUser(program);
+    const struct {
+        const char *name;
+        mode_t folderMode;
+        mode_t fileMode;
+        bool secondName;
+        bool saved;
+    } cases[] = {
+        {"the folder closed, the file writable", 0555, 0666, false, true},
+        {"the folder closed, the file read-only", 0555, 0444, false, false},
+        {"the file with a second name", 0777, 0666, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setMode(dir.filePath(QStringLiteral("dane")), 0755);
+        QFile::remove(secondName);
+        dir.write(QStringLiteral("dane/licz.txt"), " 5 \r\n");
+        setMode(target, c.fileMode);
+        if (c.secondName) {
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(secondName).constData()), 0);
+        }
+        QFile::remove(program + QStringLiteral("/licz.txt"));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../dane/licz.txt"), program + QStringLiteral("/licz.txt")));
+        giveToUser(program + QStringLiteral("/licz.txt"));
+        setMode(dir.filePath(QStringLiteral("dane")), c.folderMode);
+        const ino_t before = inodeOf(target);
+
+        const std::string answer = asUnprivilegedUser([&program] {
+            const auto result = ProgramFiles(program).saveTargetMinutes(QStringLiteral("7"));
+            return result.ok ? std::string("saved") : result.error.toStdString();
+        });
+
+        EXPECT_EQ(answer == "saved", c.saved) << answer;
+        const QByteArray expected = c.saved ? " 7 \r\n" : " 5 \r\n";
+        EXPECT_EQ(dir.read(QStringLiteral("dane/licz.txt")), expected);
+        EXPECT_EQ(inodeOf(target), before);
+        EXPECT_TRUE(QFileInfo(program + QStringLiteral("/licz.txt")).isSymLink());
+        if (c.secondName) {
+            EXPECT_EQ(dir.read(QStringLiteral("dane/kopia.txt")), expected);
+        }
+    }
+    setMode(dir.filePath(QStringLiteral("dane")), 0755);
 }
 #endif
 

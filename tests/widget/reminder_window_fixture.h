@@ -99,6 +99,7 @@ public:
         shown = false;
     }
     bool isShown() const override { return shown; }
+    bool isDrawn() override { return shown && available; }
     void setCallbackHandler(CallbackHandler callback) override { handler = std::move(callback); }
     void setMenu(QMenu *offered) override { menu = offered; }
 

@@ -1,0 +1,131 @@
+"""The program at its user's process limit: run as a user of the test's own,
+whose limit (RLIMIT_NPROC) leaves no room for another thread, a link button
+and the alert each do without what needs one, and the program goes on."""
+
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+
+
+def tasks_of_uid(uid):
+    """How many processes and threads run with uid as their real user id,
+    as the kernel counts them against the process limit."""
+    count = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            for task in os.listdir(f"/proc/{entry}/task"):
+                with open(f"/proc/{entry}/task/{task}/status", encoding="ascii") as status:
+                    for line in status:
+                        if line.startswith("Uid:"):
+                            count += int(line.split()[1]) == uid
+                            break
+        except OSError:
+            continue
+    return count
+
+
+def settled_count(pid, uid):
+    """The uid's count once the program is alone and idle: no process of its
+    own running, and no thread of its own but the main one (threads it makes
+    itself bear its name; the libraries' ones have names of their own)."""
+    try:
+        names = []
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/comm", encoding="utf-8") as comm:
+                names.append(comm.read())
+        with open(f"/proc/{pid}/comm", encoding="utf-8") as comm:
+            main_name = comm.read()
+    except OSError:
+        return None
+    count = tasks_of_uid(uid)
+    return count if names.count(main_name) == 1 and count == len(names) else None
+
+
+def unused_uid():
+    """A user id that no account names and no process runs as; another run
+    of this test at the same time picks another one."""
+    named = {entry.pw_uid for entry in pwd.getpwall()}
+    first = 61000 + os.getpid() % 3000
+    return next(uid for uid in range(first, first + 1000) if uid not in named and tasks_of_uid(uid) == 0)
+
+
+def as_user(uid):
+    return ("setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", "--")
+
+
+def limit_processes(pid, uid, count):
+    """Lowers the program's process limit as its own user may, which needs
+    no privilege that a container may have taken from root."""
+    subprocess.run([*as_user(uid), "prlimit", f"--pid={pid}", f"--nproc={count}:{count}"], check=True)
+
+
+class ProcessLimitTest(DesktopTestCase):
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to run the program as a user of the test's own")
+        for tool in ("setpriv", "prlimit"):
+            if not shutil.which(tool):
+                self.skipTest(f"needs {tool} (util-linux)")
+
+    def start_as(self, desktop, uid):
+        """Starts the program as uid, in a home and program folder of that
+        user's; the session bus, another user's, stays out of its reach."""
+        os.chmod(desktop.root, 0o711)
+        home = os.path.join(desktop.root, "user-home")
+        os.mkdir(home, 0o700)
+        for folder in (home, desktop.program_dir):
+            os.chown(folder, uid, uid)
+        with open(desktop.opened_log, "w", encoding="utf-8"):
+            pass
+        os.chmod(desktop.opened_log, 0o666)
+        program = desktop.start_program(
+            launcher=as_user(uid),
+            env={"HOME": home, "XDG_RUNTIME_DIR": home, "XDG_CONFIG_HOME": home, "XDG_CACHE_HOME": home,
+                 "XDG_DATA_HOME": home, "DBUS_SESSION_BUS_ADDRESS": f"unix:path={desktop.root}/no-bus"})
+        return program, desktop.wait_main_window()
+
+    def test_with_no_thread_to_spare_a_link_and_the_alert_fail_alone_and_the_target_is_saved(self):
+        uid = unused_uid()
+        with self.desktop() as desktop:
+            program, window = self.start_as(desktop, uid)
+            desktop.set_target(window, "0")
+            opened = len(desktop.opened())
+            settled = wait_until(lambda: settled_count(program.pid, uid), 10, "the program to be idle")
+
+            # Room for the opener's process, none for a thread beside it.
+            limit_processes(program.pid, uid, settled + 1)
+            desktop.click_control(window, "Command3")
+            box = wait_until(lambda: desktop.dialog() or not program.running(), 10, "the opener's error box")
+            self.assertTrue(program.running(), program.log())
+            self.assertEqual(len(desktop.opened()), opened, "a page was opened")
+            desktop.activate(box)
+            desktop.key("Return")
+            wait_until(lambda: desktop.dialog() is None, 10, "the error box to close")
+
+            # No room at all: the alert comes silent.
+            wait_until(lambda: settled_count(program.pid, uid) == settled, 10, "the opener's waiter to end")
+            limit_processes(program.pid, uid, settled)
+            desktop.activate(window)
+            desktop.click_control(window, "Command1")
+            question = wait_until(lambda: desktop.dialog() or not program.running(), 10, "the alert's question")
+            self.assertTrue(program.running(), program.log())
+            desktop.activate(question)
+            desktop.key("Escape")
+            wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+
+            desktop.run("wmctrl", "-c", TITLE)
+            self.assertEnded(program)
+            self.assertEqual(desktop.read_file("licz.txt"), b" 0 \r\n")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
