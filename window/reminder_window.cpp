@@ -4,6 +4,7 @@
 #include "runtime/desktop/start_state.h"
 #include "runtime/desktop/task_list.h"
 #include "runtime/desktop/window_frame.h"
+#include "runtime/desktop/window_stacking.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
 
@@ -42,8 +43,35 @@ constexpr int clientHeight = 3930;
 constexpr int elapsedMinutesLeft = 2880;
 constexpr int elapsedMinutesTop = 120;
 
-// How long the alert's question waits for the window to come to the front.
+// How long the alert's question waits for the window to come to the front,
+// where the window manager does not keep the question above it.
 constexpr int frontWait = 1000;
+
+// Ends a loop once the window is on the screen and has the keyboard, looked
+// at as either changes.
+class FrontWatch final : public QObject {
+public:
+    FrontWatch(QWindow *window, QEventLoop &loop)
+        : m_window(window)
+        , m_loop(loop)
+    {
+        window->installEventFilter(this);
+    }
+
+    static bool inFront(const QWindow *window) { return window->isExposed() && window->isActive(); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Expose || event->type() == QEvent::FocusIn) && inFront(m_window))
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    QEventLoop &m_loop;
+};
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
@@ -94,7 +122,6 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     setWindowIcon(applicationIcon());
     setFont(windowFont());
     setFixedSize(twips(clientWidth), twips(clientHeight));
-
     createControls();
     createMenu();
     setTabOrder();
@@ -309,15 +336,17 @@ void ReminderWindow::showWindow()
 
 bool ReminderWindow::waitInFront()
 {
+    // The question belongs to the window: where the window manager keeps it
+    // above the window whichever reaches the screen first, it is asked at once.
+    if (m_ending || runtime::questionsStayAboveTheirWindow())
+        return !m_ending;
+    QWindow *window = windowHandle();
+    if (!window || FrontWatch::inFront(window))
+        return true;
     // Input waits meanwhile: a click meant for the question must not reach
-    // the window.
+    // the window. The program's end leaves this loop too.
     QEventLoop loop;
-    QTimer check;
-    connect(&check, &QTimer::timeout, &loop, [this, &loop] {
-        if (m_ending || (windowHandle() && windowHandle()->isExposed() && isActiveWindow()))
-            loop.quit();
-    });
-    check.start(10);
+    FrontWatch watch(window, loop);
     QTimer::singleShot(frontWait, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     return !m_ending;

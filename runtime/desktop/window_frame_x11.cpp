@@ -131,14 +131,16 @@ QMarginsF expectedFrameMargins(QWidget *window)
 
     xcb::askWindowManager(connection, screen->root, id, request, {});
     xcb_flush(connection);
-    // The window manager answers as soon as it reads the request; one that
-    // never does costs the start a quarter of a second.
+    // The window manager answers as soon as it reads the request, commonly
+    // within a fraction of a millisecond: looked for as often, since the
+    // window's start waits on it. One that never answers costs the start a
+    // quarter of a second.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     QMargins margins;
     while (!readFrameExtents(connection, id, extents, margins)) {
         if (std::chrono::steady_clock::now() > deadline)
             return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     // The window manager counts device pixels; the window is placed in Qt's.
     return QMarginsF(margins) / window->devicePixelRatioF();
