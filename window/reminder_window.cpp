@@ -3,7 +3,6 @@
 #include "links/sites.h"
 #include "runtime/desktop/start_state.h"
 #include "runtime/desktop/task_list.h"
-#include "runtime/desktop/window_frame.h"
 #include "runtime/desktop/window_stacking.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
@@ -106,6 +105,7 @@ void makeLine(QWidget *parent, const char *name, int left, int y, int right, QPa
 ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_frameQuestion(this)
     , m_programFiles(services.programDirectory)
     , m_messageBoxes(services.messageBoxes)
     , m_trayIcon(services.trayIcon)
@@ -235,7 +235,7 @@ void ReminderWindow::showCentred()
 {
     // Centred frame and all. Asked before the window maps, the frame puts
     // the window in its place at once, without a jump after it shows.
-    const QMarginsF frame = runtime::expectedFrameMargins(this);
+    const QMarginsF frame = m_frameQuestion.answer();
     centreByFrame(frame);
     show();
     runtime::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
