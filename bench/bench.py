@@ -13,7 +13,10 @@ with a null sink, then measures, interleaving the two programs:
     in nanoseconds;
   - the alert's lateness: with the target "1", the time from the click on
     "Rozpocznij odliczanie od nowa" to the question window being mapped,
-    minus 60 s.
+    minus 60 s;
+  - then, with the accessibility bus up and switched on, as a desktop where
+    a screen reader can run has it, so that both programs' widgets register
+    on it: the start, interleaved again, and the alert's lateness.
 
 Each run starts from a fresh copy of the installed program folder. X events
 are read straight from the X server's socket and pointer input is
@@ -335,6 +338,19 @@ class Desktop:
         self._wait(lambda: self.x.selection_owner("_NET_SYSTEM_TRAY_S0"), "trayer")
         self.x.watch_root()
 
+    def start_accessibility_bus(self):
+        """The accessibility bus as a desktop session has it: its launcher
+        owns org.a11y.Bus on the session bus, and the desktop's accessibility
+        switch (org.a11y.Status IsEnabled) is on, which Qt reads to register
+        its programs' widgets on the bus."""
+        self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], "at-spi-bus")
+        status = ["gdbus", "call", "--session", "--timeout", "5", "--dest", "org.a11y.Bus",
+                  "--object-path", "/org/a11y/bus", "--method"]
+        self._wait(lambda: subprocess.run(status + ["org.freedesktop.DBus.Properties.Set", "org.a11y.Status",
+                                                    "IsEnabled", "<true>"], env=self.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   "the accessibility bus")
+
     def _wait(self, condition, what, timeout=30):
         deadline = time.monotonic() + timeout
         while not condition():
@@ -465,11 +481,11 @@ class Bench:
         x, y, width, height = button
         return self.x.click(left + x + width // 2, top + y + height // 2)
 
-    def start(self, kind, record=True):
+    def start(self, kind, record=True, key="start"):
         process, _window, start = self.launch(kind)
         stop(process)
         if record:
-            self.record(("start", kind), start * 1000)
+            self.record((key, kind), start * 1000)
 
     def memory(self, kind):
         process, _window, _start = self.launch(kind)
@@ -508,7 +524,7 @@ class Bench:
             stop(program)
             stop(floor)
 
-    def alert(self):
+    def alert(self, key="alert"):
         """With the target "1": from the click that starts the count to the
         question window being mapped, less the minute."""
         program, window, _ = self.launch("program", b" 1 \r\n")
@@ -518,9 +534,26 @@ class Bench:
             question = self.x.wait_for_map(program.pid, clicked + 90, ignore=(window,))
             if question is None:
                 raise RuntimeError("the alert's question did not appear")
-            self.record(("alert", "program"), (question[0] - clicked - 60) * 1000)
+            self.record((key, "program"), (question[0] - clicked - 60) * 1000)
         finally:
             stop(program)
+
+    def with_accessibility(self, start_runs, alert_runs):
+        """The start, interleaved, and the alert once the accessibility bus
+        is up: keys start_a11y and alert_a11y."""
+        self.desktop.start_accessibility_bus()
+        for kind in ("floor", "program"):
+            self.start(kind, record=False)
+        for run in range(start_runs):
+            for kind in ("floor", "program") if run % 2 == 0 else ("program", "floor"):
+                self.start(kind, key="start_a11y")
+        print("start with the accessibility bus: " + ", ".join(
+            f"{kind} {spread(self.results[('start_a11y', kind)], '{:.0f}')} ms" for kind in ("floor", "program")),
+            flush=True)
+        for run in range(alert_runs):
+            self.alert(key="alert_a11y")
+            print(f"alert with the accessibility bus {run + 1}/{alert_runs}: "
+                  f"{self.results[('alert_a11y', 'program')][-1]:.0f} ms late", flush=True)
 
     def record_counting(self, phase, before, after):
         for kind, earlier, later in (("program", before[0], after[0]), ("floor", before[1], after[1])):
@@ -542,6 +575,8 @@ ROWS = [
     ("hidden_wake_main", "counting hidden: wake-ups/s (main thread)", "{:.2f}", None, 1.05),
     ("hidden_wake_all", "counting hidden: wake-ups/s (all threads)", "{:.2f}", None, None),
     ("alert", "alert lateness (ms)", "{:.0f}", None, 50.0),
+    ("start_a11y", "accessibility bus: start to mapped (ms)", "{:.0f}", 1.15, None),
+    ("alert_a11y", "accessibility bus: alert lateness (ms)", "{:.0f}", None, 50.0),
 ]
 
 
@@ -555,7 +590,8 @@ def report(results, args):
     print()
     print(f"min/median/max over interleaved runs: start {args.start_runs} of each, memory "
           f"{args.memory_runs} of each; counting {args.count_runs} runs of {args.seconds:.0f} s "
-          f"(the floor idle meanwhile); alert {args.count_runs} runs")
+          f"(the floor idle meanwhile); alert {args.count_runs} runs; then as many start and alert "
+          f"runs with the accessibility bus up")
     header = f"{'measure':<42} {'floor':>20} {'program':>20} {'ratio':>7}  target"
     print(header)
     print("-" * len(header))
@@ -594,7 +630,7 @@ def main():
     parser.add_argument("--floor", required=True, help="the floor program")
     parser.add_argument("--start-runs", type=int, default=9, help="interleaved start runs of each")
     parser.add_argument("--memory-runs", type=int, default=5, help="interleaved memory runs of each")
-    parser.add_argument("--count-runs", type=int, default=3, help="runs of the counting and alert measures")
+    parser.add_argument("--count-runs", type=int, default=3, help="runs of the counting and alert measures, and of the alert with the accessibility bus")
     parser.add_argument("--seconds", type=float, default=60.0, help="length of each counting measure")
     parser.add_argument("--keep", action="store_true", help="keep the work folder with the logs")
     args = parser.parse_args()
@@ -631,6 +667,7 @@ def main():
                   f"hidden {bench.results[('hidden_wake_main', 'program')][-1]:.2f} wake-ups/s "
                   f"{bench.results[('hidden_cpu', 'program')][-1]:.0f} ms CPU/min, "
                   f"alert {bench.results[('alert', 'program')][-1]:.0f} ms late", flush=True)
+        bench.with_accessibility(args.start_runs, args.count_runs)
         ok = report(bench.results, args)
     finally:
         desktop.close()

@@ -27,8 +27,10 @@ public:
     virtual ~AlertWindow() = default;
     virtual void removeFromTray() = 0;
     virtual void showWindow() = 0;
-    // Returns once the shown window is in front, or after a short while if
-    // the window manager does not bring it there; false if the program is
+    // Returns once the question can be asked without coming under the shown
+    // window: at once where the window manager keeps it above the window,
+    // elsewhere once the window is in front or after a short while if the
+    // window manager does not bring it there; false if the program is
     // ending meanwhile.
     virtual bool waitInFront() = 0;
     virtual QString targetText() const = 0;

@@ -3,7 +3,7 @@
 #include "links/sites.h"
 #include "runtime/desktop/start_state.h"
 #include "runtime/desktop/task_list.h"
-#include "runtime/desktop/window_frame.h"
+#include "runtime/desktop/window_stacking.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
 
@@ -44,7 +44,8 @@ constexpr int clientHeight = 3930;
 constexpr int elapsedMinutesLeft = 2880;
 constexpr int elapsedMinutesTop = 120;
 
-// How long the alert's question waits for the window to come to the front.
+// How long the alert's question waits for the window to come to the front,
+// where the window manager does not keep the question above it.
 constexpr int frontWait = 1000;
 // How long a minimise must last to count (see settleMinimised).
 constexpr int minimiseSettle = 1000;
@@ -52,6 +53,32 @@ constexpr int minimiseSettle = 1000;
 // missing this many times in a row has gone, not just restarted.
 constexpr int trayCheckInterval = 1000;
 constexpr int checksBeforeTrayGone = 3;
+
+// Ends a loop once the window is on the screen and has the keyboard, looked
+// at as either changes.
+class FrontWatch final : public QObject {
+public:
+    FrontWatch(QWindow *window, QEventLoop &loop)
+        : m_window(window)
+        , m_loop(loop)
+    {
+        window->installEventFilter(this);
+    }
+
+    static bool inFront(const QWindow *window) { return window->isExposed() && window->isActive(); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Expose || event->type() == QEvent::FocusIn) && inFront(m_window))
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    QEventLoop &m_loop;
+};
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
@@ -86,6 +113,7 @@ void makeLine(QWidget *parent, const char *name, int left, int y, int right, QPa
 ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_frameQuestion(this)
     , m_programFiles(services.programDirectory)
     , m_messageBoxes(services.messageBoxes)
     , m_trayIcon(services.trayIcon)
@@ -102,7 +130,6 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     setWindowIcon(applicationIcon());
     setFont(windowFont());
     setFixedSize(twips(clientWidth), twips(clientHeight));
-
     createControls();
     createMenu();
     setTabOrder();
@@ -229,7 +256,7 @@ void ReminderWindow::showCentred()
 {
     // Centred frame and all. Asked before the window maps, the frame puts
     // the window in its place at once, without a jump after it shows.
-    const QMarginsF frame = runtime::expectedFrameMargins(this);
+    const QMarginsF frame = m_frameQuestion.answer();
     centreByFrame(frame);
     show();
     runtime::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
@@ -393,15 +420,17 @@ void ReminderWindow::showWindow()
 
 bool ReminderWindow::waitInFront()
 {
+    // The question belongs to the window: where the window manager keeps it
+    // above the window whichever reaches the screen first, it is asked at once.
+    if (m_ending || runtime::questionsStayAboveTheirWindow())
+        return !m_ending;
+    QWindow *window = windowHandle();
+    if (!window || FrontWatch::inFront(window))
+        return true;
     // Input waits meanwhile: a click meant for the question must not reach
-    // the window.
+    // the window. The program's end leaves this loop too.
     QEventLoop loop;
-    QTimer check;
-    connect(&check, &QTimer::timeout, &loop, [this, &loop] {
-        if (m_ending || (windowHandle() && windowHandle()->isExposed() && isActiveWindow()))
-            loop.quit();
-    });
-    check.start(10);
+    FrontWatch watch(window, loop);
     QTimer::singleShot(frontWait, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     return !m_ending;

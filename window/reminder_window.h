@@ -9,6 +9,7 @@
 #include "runtime/message_boxes.h"
 #include "runtime/shell.h"
 #include "runtime/tray_icon.h"
+#include "runtime/desktop/window_frame.h"
 #include "window/tray_callback_dispatcher.h"
 
 #include <QMarginsF>
@@ -96,6 +97,9 @@ private:
     bool waitInFront() override;
     QString targetText() const override;
 
+    // Asked first, so that the window manager answers while the window is
+    // being built.
+    runtime::FrameQuestion m_frameQuestion;
     files::ProgramFiles m_programFiles;
     runtime::MessageBoxes &m_messageBoxes;
     runtime::TrayIcon &m_trayIcon;

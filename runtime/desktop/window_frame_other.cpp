@@ -5,10 +5,20 @@
 
 namespace runtime {
 
+FrameQuestion::FrameQuestion(QWidget *window)
+    : m_window(window)
+{
+}
+
+QMarginsF FrameQuestion::answer() const
+{
+    m_window->winId();
+    return m_window->windowHandle() ? QMarginsF(m_window->windowHandle()->frameMargins()) : QMarginsF();
+}
+
 QMarginsF expectedFrameMargins(QWidget *window)
 {
-    window->winId();
-    return window->windowHandle() ? QMarginsF(window->windowHandle()->frameMargins()) : QMarginsF();
+    return FrameQuestion(window).answer();
 }
 
 void whenFrameDiffers(QWidget *, const QMarginsF &, std::function<void(const QMarginsF &)>)

@@ -116,32 +116,48 @@ void whenFrameDiffers(QWidget *window, const QMarginsF &expected, std::function<
         new FrameWatch(window, connection, expected, std::move(changed));
 }
 
-QMarginsF expectedFrameMargins(QWidget *window)
+FrameQuestion::FrameQuestion(QWidget *window)
+    : m_window(window)
 {
     xcb_connection_t *connection = xcb::connection();
     if (!connection)
-        return {};
+        return;
     // Created now, with the type and decorations the window manager reads.
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_atom_t request = xcb::internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = xcb::internAtom(connection, "_NET_FRAME_EXTENTS");
+    m_extents = xcb::internAtom(connection, "_NET_FRAME_EXTENTS");
     if (!screen || request == XCB_ATOM_NONE || !windowManagerSupports(connection, screen->root, request))
-        return {};
-
+        return;
     xcb::askWindowManager(connection, screen->root, id, request, {});
     xcb_flush(connection);
-    // The window manager answers as soon as it reads the request; one that
-    // never does costs the start a quarter of a second.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    m_asked = true;
+    // One that never answers costs a quarter of a second.
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+}
+
+QMarginsF FrameQuestion::answer() const
+{
+    xcb_connection_t *connection = xcb::connection();
+    if (!m_asked || !connection)
+        return {};
+    // The window manager answers as soon as it reads the request, commonly
+    // within a fraction of a millisecond: looked for as often, since the
+    // window waits on it.
+    const auto id = static_cast<xcb_window_t>(m_window->winId());
     QMargins margins;
-    while (!readFrameExtents(connection, id, extents, margins)) {
-        if (std::chrono::steady_clock::now() > deadline)
+    while (!readFrameExtents(connection, id, m_extents, margins)) {
+        if (std::chrono::steady_clock::now() > m_deadline)
             return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     // The window manager counts device pixels; the window is placed in Qt's.
-    return QMarginsF(margins) / window->devicePixelRatioF();
+    return QMarginsF(margins) / m_window->devicePixelRatioF();
+}
+
+QMarginsF expectedFrameMargins(QWidget *window)
+{
+    return FrameQuestion(window).answer();
 }
 
 } // namespace runtime

@@ -1,0 +1,10 @@
+#include "runtime/desktop/window_stacking.h"
+
+namespace runtime {
+
+bool questionsStayAboveTheirWindow()
+{
+    return false;
+}
+
+} // namespace runtime
