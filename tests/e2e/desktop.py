@@ -814,7 +814,7 @@ class Desktop:
         """Waits until the window manager has given the window the keyboard."""
         wait_until(lambda: self.active_window() == window, timeout, "the window to come to the front")
 
-    def wait_main_window(self, timeout=15):
+    def wait_main_window(self, timeout=STARTUP_TIMEOUT):
         return wait_until(self.main_window, timeout, "the program's window to map")
 
     # ----- the tray -----------------------------------------------------------
