@@ -134,8 +134,8 @@ flock "$lock"
 # its own, which it is not where / is none (a plain chroot, some containers):
 # bound on itself for the run, its mounts can be made private.
 if ! mountpoint -q "$root"; then
-  if ! mount --bind "$root" "$root"; then
-    echo "The Debian $release root needs the right to mount (root with CAP_SYS_ADMIN; a container must be a privileged one)." >&2
+  if ! refusal=$(mount --bind "$root" "$root" 2>&1); then
+    echo "The Debian $release root needs the right to mount (root with CAP_SYS_ADMIN; a container must be a privileged one): ${refusal%%$'\n'*}" >&2
     exit 1
   fi
   trap 'umount "$root"' EXIT
