@@ -22,7 +22,7 @@ packages=(
   gnome-shell gnome-shell-extension-appindicator
   # sway with waybar: the same list as PACKAGES in tests/e2e/desktops/sway.py
   sway waybar grim pkg-config libwayland-dev libxkbcommon-dev
-  mmdebstrap
+  mmdebstrap iproute2
 )
 
 missing=()

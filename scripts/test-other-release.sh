@@ -6,7 +6,11 @@
 # is missing. The root gets its own /proc and a /dev of its own (a tmpfs with
 # a few nodes and a private devpts, never the machine's /dev), in a mount and
 # PID namespace of its own, so that every mount and every process left over
-# ends with the run. The checkout is bound into the root and built in
+# ends with the run. The packages come over the machine's network; the build
+# and the tests run in a network namespace of their own, with a loopback
+# alone: X servers listen on abstract sockets too, which belong to the
+# network namespace, so a display started or looked for inside never meets
+# one of the machine's. The checkout is bound into the root and built in
 # build-debian12/ or build-debian13/. Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -90,6 +94,8 @@ run_inside() {
   set -euo pipefail
   local root=$1 checkout=$2 build_dir=$3
   shift 3
+  # What is mounted in the root from here on stays in this namespace.
+  mount --make-rprivate "$root"
   mount -t proc proc "$root/proc"
   mount -t tmpfs -o mode=755,nosuid dev "$root/dev"
   local node name major minor
@@ -110,9 +116,11 @@ run_inside() {
   mount --bind "$checkout" "$root/src"
   # Names resolve as on the machine, for apt inside.
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /src/scripts/test-release.sh "$build_dir" "$@"
+  local inside=(chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
+  "${inside[@]}" /src/scripts/install-deps.sh
+  unshare --net -- bash -c 'ip link set lo up && exec "$@"' with_loopback \
+    "${inside[@]}" /src/scripts/test-release.sh "$build_dir" "$@"
 }
 
 scripts/install-deps.sh
@@ -122,7 +130,17 @@ mkdir -p "$(dirname "$root")"
 exec {lock}>"$root.lock"
 flock "$lock"
 [[ -d $root ]] || make_root "$root"
+# The namespace keeps its mounts to itself once the root is a mount point of
+# its own, which it is not where / is none (a plain chroot, some containers):
+# bound on itself for the run, its mounts can be made private.
+if ! mountpoint -q "$root"; then
+  if ! refusal=$(mount --bind "$root" "$root" 2>&1); then
+    echo "The Debian $release root needs the right to mount (root with CAP_SYS_ADMIN; a container must be a privileged one): ${refusal%%$'\n'*}" >&2
+    exit 1
+  fi
+  trap 'umount "$root"' EXIT
+fi
 export -f run_inside
 echo "Testing on Debian $release in $root"
-unshare --mount --propagation private --pid --fork -- \
+unshare --mount --propagation unchanged --pid --fork -- \
   bash -c 'run_inside "$@"' run_inside "$root" "$PWD" "build-debian$release" "$@"

@@ -61,6 +61,9 @@ WINDOW_SUMMARY = [
 COUNT_DISPLAY = (190, 6, 70, 22)
 
 POLL_INTERVAL = 0.05
+# How long a server of the desktop may take to come up: a bound for a failure,
+# not a delay, wide enough for a machine whose every core is busy.
+STARTUP_TIMEOUT = 60
 
 # Qt takes a second press of the same button within the double-click
 # interval (QStyleHints::mouseDoubleClickInterval) and a few pixels of the
@@ -300,11 +303,14 @@ class Desktop:
     def start(self):
         if self.panel:
             self._write_panel_settings()
-        self._start_session_bus()
         if self.window_manager == "mutter":
+            self._start_session_bus()
             self._start_mutter()
         else:
+            # The bus hands its environment on to the services it starts on
+            # request, such as KWin's global shortcuts: the display first.
             self._start_x_server()
+            self._start_session_bus()
             self._start_window_manager()
         if self.tray:
             self.start_tray()
@@ -331,7 +337,7 @@ class Desktop:
                                        f"--address={address}", "--print-address=1"],
                               stdout=subprocess.PIPE)
         try:
-            line = _read_line(process.stdout.fileno(), 10, "the session bus")
+            line = _read_line(process.stdout.fileno(), STARTUP_TIMEOUT, "the session bus")
         finally:
             process.stdout.close()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = line
@@ -349,7 +355,7 @@ class Desktop:
                         pass_fds=(write_end,))
             os.close(write_end)
             write_end = -1
-            number = _read_line(read_end, 15, "Xvfb")
+            number = _read_line(read_end, STARTUP_TIMEOUT, "Xvfb")
         finally:
             os.close(read_end)
             if write_end >= 0:
@@ -361,21 +367,21 @@ class Desktop:
         if self.window_manager == "xfwm4":
             # Xvfb has no compositing to offer.
             self._spawn("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
-            wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, 10,
+            wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, STARTUP_TIMEOUT,
                        "xfwm4 to manage the screen")
             return
         if self.window_manager == "kwin":
             # KDE's window manager, without compositing: the tests look at
             # where windows are, not at how they are drawn.
             self._spawn("kwin_x11", ["kwin_x11"], env={**self.env, "LIBGL_ALWAYS_SOFTWARE": "1", "KWIN_COMPOSE": "N"})
-            wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, 20,
+            wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, STARTUP_TIMEOUT,
                        "kwin_x11 to manage the screen")
             return
         # openbox runs its startup command once it manages the screen; a
         # window mapped before that may be left unmanaged and unmapped.
         ready = os.path.join(self.root, "openbox-ready")
         self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch '{ready}'"])
-        wait_until(lambda: os.path.exists(ready), 10, "openbox to manage the screen")
+        wait_until(lambda: os.path.exists(ready), STARTUP_TIMEOUT, "openbox to manage the screen")
 
     def _start_mutter(self):
         """GNOME's window manager as a headless Wayland compositor: X
@@ -399,19 +405,28 @@ class Desktop:
                 if arguments[0].endswith(b"Xwayland") and marker in variables:
                     return arguments[1].decode()
             return None
-        self.display = self.env["DISPLAY"] = wait_until(xwayland_display, 20, f"{compositor} to start XWayland")
+        self.display = self.env["DISPLAY"] = wait_until(xwayland_display, STARTUP_TIMEOUT,
+                                                        f"{compositor} to start XWayland")
         authority = wait_until(lambda: [name for name in os.listdir(self.runtime_dir)
-                                        if name.startswith(".mutter-Xwaylandauth")], 10, "XWayland's cookie")
+                                        if name.startswith(".mutter-Xwaylandauth")], STARTUP_TIMEOUT,
+                               "XWayland's cookie")
         self.env["XAUTHORITY"] = os.path.join(self.runtime_dir, authority[0])
+        self.share_display_with_bus()
         wait_until(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
-                   20, f"{compositor} to manage the screen")
+                   STARTUP_TIMEOUT, f"{compositor} to manage the screen")
+
+    def share_display_with_bus(self):
+        """Gives the services that the session bus starts from now on the
+        display that came up after the bus, as a login session does."""
+        names = [name for name in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY") if name in self.env]
+        self.run("dbus-update-activation-environment", *names)
 
     def start_tray(self):
         self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
                                "--width", "120", "--height", "28", "--SetDockType", "true",
                                "--SetPartialStrut", "false", "--transparent", "false", "--expand", "false"])
-        wait_until(lambda: self.tray_manager() != 0, 10, "trayer to own the system tray selection")
-        wait_until(self.tray_window, 10, "trayer's window to map")
+        wait_until(lambda: self.tray_manager() != 0, STARTUP_TIMEOUT, "trayer to own the system tray selection")
+        wait_until(self.tray_window, STARTUP_TIMEOUT, "trayer's window to map")
 
     def _write_panel_settings(self):
         for name, text in PANEL_SETTINGS[self.panel].items():
@@ -427,8 +442,8 @@ class Desktop:
             self._spawn("xfce4-panel", ["xfce4-panel", "--disable-wm-check"])
         else:
             self._spawn("lxqt-panel", ["lxqt-panel"])
-        wait_until(self.panel_window, 20, f"the {self.panel} panel to map")
-        wait_until(self.status_notifier_host_registered, 20, f"the {self.panel} panel's tray host")
+        wait_until(self.panel_window, STARTUP_TIMEOUT, f"the {self.panel} panel to map")
+        wait_until(self.status_notifier_host_registered, STARTUP_TIMEOUT, f"the {self.panel} panel's tray host")
 
     def _watcher_property(self, name):
         return self.run("gdbus", "call", "--session", "--timeout", "5", "--dest", STATUS_NOTIFIER_WATCHER,
@@ -460,7 +475,7 @@ class Desktop:
                                       "--object-path", "/org/freedesktop/DBus",
                                       "--method", "org.freedesktop.DBus.NameHasOwner", "org.a11y.Bus",
                                       check=False)
-        wait_until(launcher_ready, 10, "the accessibility bus launcher")
+        wait_until(launcher_ready, STARTUP_TIMEOUT, "the accessibility bus launcher")
 
     def watch_sound_server(self):
         """Starts recording the sound server's events; returns a function
@@ -472,7 +487,7 @@ class Desktop:
             # the watch is on.
             self.run("pactl", "info", check=False, quiet=True)
             return "on client #" in self.log_text("pactl-subscribe")
-        wait_until(subscribed, 10, "pactl subscribe to listen")
+        wait_until(subscribed, STARTUP_TIMEOUT, "pactl subscribe to listen")
         return lambda: self.log_text("pactl-subscribe")
 
     def stop_sound_server(self):
@@ -490,7 +505,7 @@ class Desktop:
                                    "-L", "module-null-sink",
                                    "-L", f"module-native-protocol-unix socket={socket}"])
         wait_until(lambda: self.run("pactl", "info", check=False, quiet=True).startswith("Server String"),
-                   15, "PulseAudio to answer")
+                   STARTUP_TIMEOUT, "PulseAudio to answer")
 
     def __enter__(self):
         try:
@@ -799,7 +814,7 @@ class Desktop:
         """Waits until the window manager has given the window the keyboard."""
         wait_until(lambda: self.active_window() == window, timeout, "the window to come to the front")
 
-    def wait_main_window(self, timeout=15):
+    def wait_main_window(self, timeout=STARTUP_TIMEOUT):
         return wait_until(self.main_window, timeout, "the program's window to map")
 
     # ----- the tray -----------------------------------------------------------

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gi.repository import Gio, GLib  # noqa: E402
 
-from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import STARTUP_TIMEOUT, TITLE, DesktopTestCase, wait_until  # noqa: E402
 
 WATCHER = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
@@ -35,7 +35,7 @@ class Host:
         self.watcher = desktop.spawn("sni-watcher", sys.executable, WATCHER_PROGRAM)
         wait_until(lambda: "true" in self.gdbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus.NameHasOwner", WATCHER),
-                   10, "the watcher to own its name")
+                   STARTUP_TIMEOUT, "the watcher to own its name")
         self.bus = Gio.DBusConnection.new_for_address_sync(
             desktop.env["DBUS_SESSION_BUS_ADDRESS"],
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,

@@ -8,7 +8,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import STARTUP_TIMEOUT, TITLE, DesktopTestCase, wait_until  # noqa: E402
 
 SOCKET = "wayland-zadarid"
 
@@ -19,8 +19,9 @@ class WaylandTest(DesktopTestCase):
         desktop.spawn("weston", "weston", "--backend=headless-backend.so", f"--socket={SOCKET}",
                       "--xwayland", "--idle-time=0")
         number = wait_until(lambda: re.search(r"xserver listening on display (:\d+)", desktop.log_text("weston")),
-                            15, "weston to offer XWayland").group(1)
-        wait_until(lambda: os.path.exists(os.path.join(desktop.runtime_dir, SOCKET)), 10, "weston's socket")
+                            STARTUP_TIMEOUT, "weston to offer XWayland").group(1)
+        wait_until(lambda: os.path.exists(os.path.join(desktop.runtime_dir, SOCKET)), STARTUP_TIMEOUT,
+                   "weston's socket")
         return number
 
     def test_window_opens_through_xwayland_and_on_wayland_without_it(self):
@@ -43,10 +44,11 @@ class WaylandTest(DesktopTestCase):
                     program = desktop.start_program(env=session)
                     on_wayland = f'set_title("{TITLE}")'
                     if with_xwayland:
-                        wait_until(desktop.main_window, 20, "the window to map on XWayland")
+                        wait_until(desktop.main_window, STARTUP_TIMEOUT, "the window to map on XWayland")
                         self.assertNotIn(on_wayland, program.log())
                     else:
-                        wait_until(lambda: on_wayland in program.log(), 20, "the window to open on Wayland")
+                        wait_until(lambda: on_wayland in program.log(), STARTUP_TIMEOUT,
+                                   "the window to open on Wayland")
                     self.assertTrue(program.running(), program.log())
                 finally:
                     desktop.close()

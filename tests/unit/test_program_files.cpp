@@ -553,13 +553,14 @@ TEST_F(ProgramFilesTest, TwoCopiesSavingAtOnceBothSucceed)
 // over it in a mount namespace of the child's own), where no unnamed file can
 // be given a name and the save must name its temporary from the start. The
 // child's exit status: 0 when `work` succeeded; 77 when no such namespace
-// could be made.
+// could be made. Only /proc is made private, not /: in a chroot / is often
+// no mount point, and its propagation cannot be changed there.
 pid_t startWithoutProc(const std::function<bool()> &work)
 {
     const pid_t child = ::fork();
     if (child != 0)
         return child;
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/proc", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
         || ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
         ::_exit(77);
     ::_exit(work() ? 0 : 1);

@@ -26,7 +26,7 @@ import sys
 import time
 
 from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS, REACTION_TIME,
-                     SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, Desktop, Timeout, output_dir, required_path,
+                     SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TITLE, Desktop, Timeout, output_dir, required_path,
                      wait_until)
 
 # Debian 12: sway 1.7, waybar 0.9.17. The input client is built against
@@ -45,12 +45,13 @@ BUTTONS = {"left": 1, "middle": 2, "right": 3}
 # screen reader learns them.
 MENU_WATCHER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "a11y_menus.py")
 
-# sway tells the test the session's DISPLAY and its own socket by writing
-# them to a file once it runs its startup commands.
+# sway gives the session bus its displays, as a session's configuration
+# does, so that what the bus starts can reach them, and then tells the test
+# the session's DISPLAY and its own socket by writing them to a file.
 SWAY_CONFIG = """\
 output {output} resolution {width}x{height} position 0 0
 xwayland enable
-exec sh -c 'printf "%s\\n" "$DISPLAY" "$SWAYSOCK" > {session_file}.part && mv {session_file}.part {session_file}'
+exec sh -c 'dbus-update-activation-environment DISPLAY WAYLAND_DISPLAY SWAYSOCK && printf "%s\\n" "$DISPLAY" "$SWAYSOCK" > {session_file}.part && mv {session_file}.part {session_file}'
 bar {{
   swaybar_command waybar
 }}
@@ -182,12 +183,12 @@ class Sway(Desktop):
         self._start_session_bus()
         self.start_accessibility_bus()
         self._spawn("a11y-menus", [sys.executable, os.path.join(self.bin, os.path.basename(MENU_WATCHER))])
-        wait_until(lambda: "ready" in self.log_text("a11y-menus"), 15, "the menu watcher to listen")
+        wait_until(lambda: "ready" in self.log_text("a11y-menus"), STARTUP_TIMEOUT, "the menu watcher to listen")
         self._start_sway()
         self._start_input()
-        wait_until(self.status_notifier_host_registered, 20, "waybar's tray to register as a host")
+        wait_until(self.status_notifier_host_registered, STARTUP_TIMEOUT, "waybar's tray to register as a host")
         self.park_pointer()
-        self.empty_bar = wait_until(self._bar_drawn, 20, "waybar to draw its bar")
+        self.empty_bar = wait_until(self._bar_drawn, STARTUP_TIMEOUT, "waybar to draw its bar")
         self.empty_desktop = self.picture(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2, 1, 1).pixel(0, 0)
         return self
 
@@ -205,10 +206,10 @@ class Sway(Desktop):
         self._write(os.path.join(self.env["XDG_CONFIG_HOME"], "waybar", "config"), json.dumps(WAYBAR_CONFIG))
         self._hand_over()
         self._spawn("sway", ["sway", "--config", config])
-        wait_until(lambda: os.path.exists(session_file), 20, "sway to run its startup command")
+        wait_until(lambda: os.path.exists(session_file), STARTUP_TIMEOUT, "sway to run its startup command")
         with open(session_file, encoding="utf-8") as values:
             self.display, swaysock = values.read().split()
-        self.env.update({"WAYLAND_DISPLAY": wait_until(self._wayland_socket, 5, "sway's Wayland socket"),
+        self.env.update({"WAYLAND_DISPLAY": wait_until(self._wayland_socket, STARTUP_TIMEOUT, "sway's Wayland socket"),
                          "DISPLAY": self.display, "SWAYSOCK": swaysock})
 
     def _wayland_socket(self):
