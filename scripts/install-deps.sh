@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make
-  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev pkgconf
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev libsndfile1-dev pkgconf
   libgtest-dev
   qt6-qpa-plugins libqt6multimedia6 gstreamer1.0-plugins-base
   xvfb openbox trayer xdotool x11-utils wmctrl libx11-6
