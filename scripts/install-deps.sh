@@ -11,6 +11,8 @@ packages=(
   xvfb openbox trayer xdotool x11-utils wmctrl libx11-6
   mutter qt6-gtk-platformtheme weston xwayland qt6-wayland
   pulseaudio pulseaudio-utils
+  # PipeWire with its PulseAudio server, beside PulseAudio: the sound suite plays on both
+  pipewire pipewire-pulse wireplumber
   dbus imagemagick fonts-dejavu-core
   python3 xdg-utils strace
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core

@@ -11,6 +11,7 @@
 // may still be playing when the program ends.
 #include "runtime/desktop/sound_file.h"
 
+#include <pulse/channelmap.h>
 #include <pulse/simple.h>
 
 #include <atomic>
@@ -40,9 +41,13 @@ void play(const std::string &path, const std::string &applicationName, unsigned 
     format.channels = static_cast<std::uint8_t>(sound->channels());
     if (sound->channels() > PA_CHANNELS_MAX || !pa_sample_spec_valid(&format))
         return;
+    // The channels in a WAV file's order, whatever their number; a mono
+    // sound plays on every speaker.
+    pa_channel_map channels {};
+    pa_channel_map_init_extend(&channels, format.channels, PA_CHANNEL_MAP_WAVEEX);
     int error = 0;
     pa_simple *stream = pa_simple_new(nullptr, applicationName.c_str(), PA_STREAM_PLAYBACK, nullptr, "alert",
-                                      &format, nullptr, nullptr, &error);
+                                      &format, &channels, nullptr, &error);
     if (!stream)
         return;
     std::vector<float> block(framesPerBlock * sound->channels());
