@@ -18,9 +18,7 @@ std::unique_ptr<SoundFile> SoundFile::open(const std::string &path)
     SNDFILE *decoder = nullptr;
     if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
         decoder = sf_open_fd(descriptor, SFM_READ, &format, SF_FALSE);
-    if (!decoder || format.channels <= 0 || format.samplerate <= 0) {
-        if (decoder)
-            sf_close(decoder);
+    if (!decoder) {
         ::close(descriptor);
         return nullptr;
     }
