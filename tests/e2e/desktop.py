@@ -3,8 +3,9 @@
 Each Desktop gets its own temporary folder (HOME, XDG_RUNTIME_DIR, the
 PulseAudio cookie), its own session bus, an Xvfb on a display nobody else
 uses, openbox, and on request a tray host (trayer) and a sound server with a
-null sink: PulseAudio, or PipeWire with its PulseAudio server. The program runs from a temporary program directory with a
-recording stand-in for xdg-open first on PATH. Everything started here runs in
+null sink: PulseAudio, or PipeWire with its PulseAudio server. The program
+runs from a temporary program directory with a recording stand-in for
+xdg-open first on PATH. Everything started here runs in
 its own process group and is killed when the desktop stops, whatever happened
 in the test. When a test fails, the screen and the program's windows at that
 moment are kept with the desktop's logs, and the test's output says where.
