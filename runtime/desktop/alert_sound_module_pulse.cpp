@@ -15,6 +15,7 @@
 #include <pulse/simple.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <thread>
