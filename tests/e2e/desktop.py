@@ -218,6 +218,12 @@ class Recording:
         return any(_mostly_tone(samples[start:start + window], frequency)
                    for start in range(0, len(samples) - window + 1, window // 2))
 
+    def silent_lately(self):
+        """Whether the last fifth of a second of the recording is silence."""
+        last = self.samples()[-RECORDING_RATE // 5:]
+        return len(last) == RECORDING_RATE // 5 and sum(sample * sample for sample in last) < \
+            len(last) * TONE_FLOOR * TONE_FLOOR
+
     def stop(self):
         self.desktop._signal_group(self.process, signal.SIGTERM)
         self.process.wait(timeout=10)
@@ -586,7 +592,8 @@ class Desktop:
     def record_sound(self):
         """Starts recording what the sound server plays; returns the
         recording."""
-        path = os.path.join(self.root, f"recording-{len(self.processes)}.raw")
+        descriptor, path = tempfile.mkstemp(prefix="recording-", suffix=".raw", dir=self.root)
+        os.close(descriptor)
         process = self._spawn("parecord", ["parecord", "--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le",
                                            f"--rate={RECORDING_RATE}", "--channels=1", "--latency-msec=50", path])
         recording = Recording(self, process, path)

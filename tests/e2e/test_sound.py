@@ -99,6 +99,15 @@ def past_eight_megabytes():
     return wave_file([(first, 6 * 480), (second, round(2.5 * 960))], channels, rate, 16)
 
 
+def replace_sound(desktop, sound):
+    """Puts a new wycie.wav in place as moving a file there does: a sound
+    still playing from the old one keeps its own file."""
+    path = os.path.join(desktop.program_dir, "wycie.wav")
+    with open(path + ".new", "wb") as out:
+        out.write(sound)
+    os.replace(path + ".new", path)
+
+
 def vm_rss_kb(pid):
     with open(f"/proc/{pid}/status", encoding="ascii") as status:
         for line in status:
@@ -140,10 +149,10 @@ class SoundTest(DesktopTestCase):
     def silent_kinds(self, desktop):
         silent = []
         for kind in KINDS:
-            desktop.write_file("wycie.wav", kind.wave())
+            replace_sound(desktop, kind.wave())
             if not self.alert_heard(desktop, kind.frequency):
                 silent.append(kind.label)
-        desktop.write_file("wycie.wav", past_eight_megabytes())
+        replace_sound(desktop, past_eight_megabytes())
         if not self.alert_heard(desktop, 960, within=HEARD_WITHIN + 9):
             silent.append("16-bit PCM, 13 MB, past its 8th MB")
         return silent
@@ -161,22 +170,22 @@ class SoundTest(DesktopTestCase):
             self.assertEqual(self.silent_kinds(desktop), [], program.log())
             desktop.stop_sound_server()
             desktop.start_sound_server()
-            desktop.write_file("wycie.wav", KINDS[0].wave())
+            replace_sound(desktop, KINDS[0].wave())
             self.assertTrue(self.alert_heard(desktop, KINDS[0].frequency), program.log())
 
-    def test_long_sound_plays_with_the_memory_flat_and_never_holds_up_the_end(self):
+    def test_long_sound_plays_with_the_memory_flat_ends_with_the_next_alert_and_never_holds_up_the_end(self):
         with self.desktop(tray=True, sound=True) as desktop:
             program = desktop.start_program()
             desktop.wait_main_window()
             # A first alert loads the player and its libraries.
-            desktop.write_file("wycie.wav", KINDS[0].wave())
+            replace_sound(desktop, KINDS[0].wave())
             self.assertTrue(self.alert_heard(desktop, KINDS[0].frequency), program.log())
             before = vm_rss_kb(program.pid)
 
             # 70 s of 16-bit stereo at 44.1 kHz: 12 MB.
             long_sound = Kind("long", 441, 2, 44100, 16, seconds=70).wave()
             self.assertGreater(len(long_sound), 12 * 1000 * 1000)
-            desktop.write_file("wycie.wav", long_sound)
+            replace_sound(desktop, long_sound)
             self.assertTrue(self.alert_heard(desktop, 441), program.log())
             # While it plays on, the file is read bit by bit and the memory
             # stays where it was.
@@ -192,6 +201,18 @@ class SoundTest(DesktopTestCase):
             self.assertLess(position, len(long_sound) // 2)
             self.assertLess(peak - before, MEMORY_MARGIN_KB, f"{before} kB before, {peak} kB while playing")
 
+            # The next alert ends it and plays its own sound.
+            replace_sound(desktop, KINDS[1].wave())
+            recording = desktop.record_sound()
+            alert_now(desktop, wait_until(desktop.main_window, 10, "the window"))
+            wait_until(lambda: recording.holds_tone(KINDS[1].frequency), HEARD_WITHIN, "the next alert's tone")
+            wait_until(recording.silent_lately, HEARD_WITHIN, "the long sound to end with the next one")
+            answer_no(desktop)
+            recording.stop()
+
+            # The program ends at once while a long sound plays.
+            replace_sound(desktop, long_sound)
+            self.assertTrue(self.alert_heard(desktop, 441), program.log())
             desktop.run("wmctrl", "-c", TITLE)
             self.assertEnded(program)
 
