@@ -5,12 +5,14 @@ set -euo pipefail
 
 packages=(
   cmake g++ make
-  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev pkgconf
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev libsndfile1-dev pkgconf
   libgtest-dev
   qt6-qpa-plugins libqt6multimedia6 gstreamer1.0-plugins-base
   xvfb openbox trayer xdotool x11-utils wmctrl libx11-6 xclip
   mutter qt6-gtk-platformtheme weston xwayland qt6-wayland
   pulseaudio pulseaudio-utils
+  # PipeWire with its PulseAudio server, beside PulseAudio: the sound suite plays on both
+  pipewire pipewire-pulse wireplumber
   dbus imagemagick fonts-dejavu-core
   python3 xdg-utils strace
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core

@@ -1,6 +1,5 @@
 #include "runtime/desktop/qt_alert_sound.h"
 
-#include "runtime/desktop/wave_sound.h"
 #include "runtime/message_boxes.h"
 #include "runtime/program_directory.h"
 
@@ -23,12 +22,11 @@ QFunctionPointer loadPlayer(const QString &programDirectory)
     return module.resolve("zadaridPlayAlertSound");
 }
 
-// A named pipe would keep a reader waiting for good, and a huge file fill
-// the memory: only a plain file of a sound's size goes to the player.
+// A named pipe or a device would keep a reader waiting for good: only a
+// plain file goes to the player.
 bool playableFile(const QString &path)
 {
-    const QFileInfo file(path);
-    return file.isFile() && file.size() <= qint64(largestSoundFile);
+    return QFileInfo(path).isFile();
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 
 Each Desktop gets its own temporary folder (HOME, XDG_RUNTIME_DIR, the
 PulseAudio cookie), its own session bus, an Xvfb on a display nobody else
-uses, openbox, and on request a tray host (trayer) and a PulseAudio server
-with a null sink. The program runs from a temporary program directory with a
-recording stand-in for xdg-open first on PATH. Everything started here runs in
+uses, openbox, and on request a tray host (trayer) and a sound server with a
+null sink: PulseAudio, or PipeWire with its PulseAudio server. The program
+runs from a temporary program directory with a recording stand-in for
+xdg-open first on PATH. Everything started here runs in
 its own process group and is killed when the desktop stops, whatever happened
 in the test. When a test fails, the screen and the program's windows at that
 moment are kept with the desktop's logs, and the test's output says where.
@@ -18,8 +19,10 @@ Configuration comes from the environment:
   ZADARID_E2E_KEEP      set to keep the temporary folders for inspection
 """
 
+import array
 import ctypes
 import ctypes.util
+import math
 import os
 import re
 import select
@@ -79,6 +82,25 @@ KEY_DELAY_MS = 30
 REACTION_TIME = 0.3
 # The sound player, loaded only from beside the program file.
 SOUND_MODULE = "libzadarid_alert_sound.so"
+# What the sound server plays is recorded at this rate, enough for tones
+# below 2 kHz.
+RECORDING_RATE = 8000
+# The loudness (RMS, of 32767) below which a recording counts as silence.
+TONE_FLOOR = 300
+# The null sink a PipeWire desktop plays to, configured in PipeWire itself.
+PIPEWIRE_SINK = "zadarid-sink"
+PIPEWIRE_NULL_SINK = """context.objects = [
+    { factory = adapter
+        args = {
+            factory.name   = support.null-audio-sink
+            node.name      = "%s"
+            media.class    = Audio/Sink
+            audio.position = [ FL FR ]
+            object.linger  = true
+        }
+    }
+]
+""" % PIPEWIRE_SINK
 
 
 def _interrupt(number, frame):
@@ -170,6 +192,59 @@ class _Xlib:
             return self.lib.XGetSelectionOwner(connection, atom)
         finally:
             self.lib.XCloseDisplay(connection)
+
+
+class Recording:
+    """What the sound server played since the recording started: mono
+    16-bit samples at RECORDING_RATE."""
+
+    def __init__(self, desktop, process, path):
+        self.desktop = desktop
+        self.process = process
+        self.path = path
+
+    def samples(self):
+        try:
+            with open(self.path, "rb") as recorded:
+                data = recorded.read()
+        except FileNotFoundError:
+            return array.array("h")
+        samples = array.array("h")
+        samples.frombytes(data[:len(data) - len(data) % 2])
+        return samples
+
+    def holds_tone(self, frequency):
+        """Whether some tenth of a second of the recording is loud and
+        mostly the given tone."""
+        samples = self.samples()
+        window = RECORDING_RATE // 10
+        return any(_mostly_tone(samples[start:start + window], frequency)
+                   for start in range(0, len(samples) - window + 1, window // 2))
+
+    def silent_lately(self):
+        """Whether the last fifth of a second of the recording is silence."""
+        last = self.samples()[-RECORDING_RATE // 5:]
+        return len(last) == RECORDING_RATE // 5 and sum(sample * sample for sample in last) < \
+            len(last) * TONE_FLOOR * TONE_FLOOR
+
+    def stop(self):
+        self.desktop._signal_group(self.process, signal.SIGTERM)
+        self.process.wait(timeout=10)
+        self.desktop.processes.remove(("parecord", self.process))
+
+
+def _mostly_tone(samples, frequency):
+    """Goertzel's power of the frequency against the window's whole power:
+    a pure tone gives about 1, noise or another tone about 0."""
+    energy = sum(sample * sample for sample in samples)
+    if energy < len(samples) * TONE_FLOOR * TONE_FLOOR:
+        return False
+    coefficient = 2 * math.cos(2 * math.pi * frequency / RECORDING_RATE)
+    previous = before = 0.0
+    for sample in samples:
+        previous, before = sample + coefficient * previous - before, previous
+    power = previous * previous + before * before - coefficient * previous * before
+    return 2 * power / len(samples) / energy > 0.5
 
 
 class Program:
@@ -490,14 +565,21 @@ class Desktop:
         wait_until(subscribed, STARTUP_TIMEOUT, "pactl subscribe to listen")
         return lambda: self.log_text("pactl-subscribe")
 
+    def _sound_server_name(self):
+        """The process that answers the sound library's connections."""
+        return "pipewire-pulse" if self.sound == "pipewire" else "pulseaudio"
+
     def stop_sound_server(self):
         for name, process in list(self.processes):
-            if name == "pulseaudio":
+            if name == self._sound_server_name():
                 self._signal_group(process, signal.SIGKILL)
                 process.wait(timeout=10)
                 self.processes.remove((name, process))
 
     def start_sound_server(self):
+        if self.sound == "pipewire":
+            self._start_pipewire_pulse()
+            return
         socket = os.path.join(self.runtime_dir, "pulse-native")
         self.env["PULSE_SERVER"] = f"unix:{socket}"
         self._spawn("pulseaudio", ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
@@ -506,6 +588,34 @@ class Desktop:
                                    "-L", f"module-native-protocol-unix socket={socket}"])
         wait_until(lambda: self.run("pactl", "info", check=False, quiet=True).startswith("Server String"),
                    STARTUP_TIMEOUT, "PulseAudio to answer")
+
+    def _start_pipewire_pulse(self):
+        """PipeWire with one null sink of its own and its session manager,
+        once, then its PulseAudio server, as a desktop session starts them."""
+        if not any(name == "pipewire" for name, _ in self.processes):
+            settings = os.path.join(self.env["XDG_CONFIG_HOME"], "pipewire", "pipewire.conf.d")
+            os.makedirs(settings, exist_ok=True)
+            with open(os.path.join(settings, "null-sink.conf"), "w", encoding="utf-8") as out:
+                out.write(PIPEWIRE_NULL_SINK)
+            self._spawn("pipewire", ["pipewire"])
+            self._spawn("wireplumber", ["wireplumber"])
+        self.env["PULSE_SERVER"] = f"unix:{os.path.join(self.runtime_dir, 'pulse', 'native')}"
+        self._spawn("pipewire-pulse", ["pipewire-pulse"])
+        wait_until(lambda: self.run("pactl", "get-default-sink", check=False, quiet=True).strip() == PIPEWIRE_SINK,
+                   20, "PipeWire's PulseAudio server to offer the null sink")
+
+    def record_sound(self):
+        """Starts recording what the sound server plays; returns the
+        recording."""
+        descriptor, path = tempfile.mkstemp(prefix="recording-", suffix=".raw", dir=self.root)
+        os.close(descriptor)
+        process = self._spawn("parecord", ["parecord", "--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le",
+                                           f"--rate={RECORDING_RATE}", "--channels=1", "--latency-msec=50", path])
+        recording = Recording(self, process, path)
+        # The monitor gives silence while nothing plays: samples show that
+        # the recording runs.
+        wait_until(recording.samples, 10, "the recording to start")
+        return recording
 
     def __enter__(self):
         try:

@@ -1,6 +1,6 @@
 """The program when what surrounds it fails: its standard streams closed or
 read by nobody, the X server gone, the sound server restarted, and a
-wycie.wav that is no plain sound file."""
+wycie.wav that is no plain file or a huge one."""
 
 import os
 import signal
@@ -122,7 +122,7 @@ class SurroundingsTest(DesktopTestCase):
             finally:
                 server.send_signal(signal.SIGCONT)
 
-    def test_alert_sound_that_is_no_plain_file_of_a_sound_s_size_is_silent(self):
+    def test_alert_sound_that_is_no_plain_file_is_never_opened_and_a_huge_one_never_holds_up_the_end(self):
         # What the program opens, and whether it ends after the close.
         for kind in ("named pipe", "1 GiB file"):
             with self.subTest(kind=kind), self.desktop(label=kind.split()[0], tray=True, sound=True) as desktop:
@@ -130,6 +130,7 @@ class SurroundingsTest(DesktopTestCase):
                 if kind == "named pipe":
                     os.mkfifo(sound)
                 else:
+                    # Three hours of silence, still playing at the close.
                     with open(sound, "wb") as out:
                         size = 1 << 30
                         out.write(wav_header(size - 44))
@@ -142,8 +143,9 @@ class SurroundingsTest(DesktopTestCase):
                 answer_no(desktop)
                 desktop.run("wmctrl", "-c", TITLE)
                 self.assertEnded(program)
-                with open(calls, encoding="utf-8", errors="replace") as log:
-                    self.assertEqual([line for line in log if "wycie.wav" in line], [])
+                if kind == "named pipe":
+                    with open(calls, encoding="utf-8", errors="replace") as log:
+                        self.assertEqual([line for line in log if "wycie.wav" in line], [])
 
 
 if __name__ == "__main__":
