@@ -294,6 +294,14 @@ class GnomeShell(Desktop):
         pixels = self.capture_area(region)
         return len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3))) > 2
 
+    def _drawn(self, region):
+        """The region, once the shell has placed what stands there (an
+        actor not laid out yet has no position) and drawn it; else None."""
+        region = tuple(region)
+        if None in region or min(region[2:]) <= 0 or not self._painted(region):
+            return None
+        return region
+
     def _bar_region(self):
         """The right third of the top bar, where tray icons go; the clock
         in the middle changes by itself."""
@@ -315,12 +323,7 @@ class GnomeShell(Desktop):
         click it."""
         def drawn():
             icons = self.tray_icons()
-            if len(icons) != 1:
-                return None
-            region = tuple(icons[0]["rect"])
-            if None in region or min(region[2:]) <= 0 or not self._painted(region):
-                return None
-            return region
+            return self._drawn(icons[0]["rect"]) if len(icons) == 1 else None
         x, y, width, height = wait_until(drawn, timeout, "the shell to draw the icon in the top bar")
         time.sleep(REACTION_TIME)
         return x + width // 2, y + height // 2
@@ -341,8 +344,12 @@ class GnomeShell(Desktop):
         x, y = self.wait_icon_shown()
         self.move_pointer_away()
         self.click_at(x, y, button)
-        menu = wait_until(self._menu_open, 10, "the shell to open the icon's menu")
-        wait_until(lambda: self._painted(tuple(menu["rect"])), 10, "the menu to be drawn")
+        wait_until(self._menu_open, 10, "the shell to open the icon's menu")
+
+        def drawn():
+            menu = self._menu_open()
+            return menu and self._drawn(menu["rect"])
+        wait_until(drawn, 10, "the menu to be drawn")
 
     def _menu_open(self):
         menu = json.loads(self._probe("OpenMenu")[0])
