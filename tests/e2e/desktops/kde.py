@@ -60,8 +60,9 @@ RELEASES = {
     # Plasma 6 names the arrow by what a click on it does.
     "13": _Release("6", ("Show hidden icons", "Close popup"), ("Close popup", "push button")),
 }
-# The tray keeps an item by its id, which Qt takes from the application's
-# name, the program's title.
+
+# The tray keeps an item by its id, which Qt (on Plasma 6 KDE's platform
+# theme, which supplies the item there) takes from the program's title.
 ITEM_ID = TITLE
 
 LAYOUT_FILE = "plasma-org.kde.plasma.desktop-appletsrc"
