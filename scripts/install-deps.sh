@@ -19,13 +19,20 @@ packages=(
   xfce4-panel xfconf xfwm4
   lxqt-panel lxqt-themes lxqt-qtplugin
   # KDE Plasma: the same list as PACKAGES in tests/e2e/desktops/kde.py
-  plasma-workspace plasma-desktop kwin-x11 qml-module-qt-labs-platform qml-module-org-kde-kitemmodels
+  plasma-workspace plasma-desktop kwin-x11
   # GNOME Shell: the same list as PACKAGES in tests/e2e/desktops/gnome.py
   gnome-shell gnome-shell-extension-appindicator
   # sway with waybar: the same list as PACKAGES in tests/e2e/desktops/sway.py
   sway waybar grim pkg-config libwayland-dev libxkbcommon-dev
   mmdebstrap iproute2
 )
+
+# Packages of one release only: the same lists as PACKAGES_OF_RELEASE in
+# tests/e2e/desktops/kde.py (Debian 13's Plasma depends on what it needs).
+# shellcheck source=/dev/null
+case $(. /etc/os-release && echo "${VERSION_ID:-}") in
+  12) packages+=(qml-module-qt-labs-platform qml-module-org-kde-kitemmodels) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

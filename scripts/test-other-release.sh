@@ -112,6 +112,13 @@ run_inside() {
   ln -s /proc/self/fd/1 "$root/dev/stdout"
   ln -s /proc/self/fd/2 "$root/dev/stderr"
   mount -t tmpfs -o mode=1777,nosuid,nodev tmp "$root/tmp"
+  # What a booted system has besides: the folder of the X servers' sockets
+  # (made at boot; a Wayland compositor refuses to make it itself), and,
+  # read-only, sysfs and the cgroup tree, in which GNOME Shell learns that
+  # no service manager runs it.
+  mkdir -m 1777 "$root/tmp/.X11-unix"
+  mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$root/sys"
+  mount -t cgroup2 -o ro,nosuid,nodev,noexec cgroup2 "$root/sys/fs/cgroup"
   mkdir -p "$root/src"
   mount --bind "$checkout" "$root/src"
   # Names resolve as on the machine, for apt inside.

@@ -10,12 +10,13 @@ shell's gestures on the icon: a double click brings the window back; a
 click, left or right, opens the menu that the shell draws under the icon.
 
 Release-specific facts (package names, the extension's format) live here:
-Debian 12 ships GNOME Shell 43, whose extensions are scripts with init().
+Debian 12 ships GNOME Shell 43, whose extensions are scripts with init();
+Debian 13 ships GNOME Shell 48, which loads extensions as ES modules.
 """
 
 import json
 import os
-import shutil
+import re
 import subprocess
 import sys
 import time
@@ -30,6 +31,8 @@ PACKAGES = ["gnome-shell", "gnome-shell-extension-appindicator"]
 APPINDICATOR_EXTENSION = "ubuntu-appindicators@ubuntu.com"
 PROBE_EXTENSION = "zadarid-e2e@zadarid.test"
 PROBE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gnome_extension")
+# The first shell that loads extensions as ES modules.
+FIRST_MODULE_SHELL = 45
 PROBE = "org.zadarid.E2eShell"
 PROBE_PATH = "/org/zadarid/E2eShell"
 WAYLAND_DISPLAY = "wayland-zadarid"
@@ -82,7 +85,7 @@ class GnomeShell(Desktop):
     platform is the program's QT_QPA_PLATFORM, None for the program's own
     choice as a GNOME session starts it."""
 
-    checked_on = {"12": "GNOME Shell 43"}
+    checked_on = {"12": "GNOME Shell 43", "13": "GNOME Shell 48"}
 
     def __init__(self, name, appindicator=True, platform=None):
         super().__init__(name)
@@ -105,6 +108,9 @@ class GnomeShell(Desktop):
         self._spawn("gnome-shell", ["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
                                     f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "--wayland-display", WAYLAND_DISPLAY])
         self.attach_to_xwayland("GNOME Shell")
+        # As a login session does: what the bus starts from now on finds the
+        # session's displays, X and Wayland.
+        self.run("dbus-update-activation-environment", "DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")
         self._bus = Gio.DBusConnection.new_for_address_sync(
             self.env["DBUS_SESSION_BUS_ADDRESS"],
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
@@ -125,11 +131,26 @@ class GnomeShell(Desktop):
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
 
     def _write_settings(self):
-        extensions = os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "extensions")
-        shutil.copytree(PROBE_SOURCE, os.path.join(extensions, PROBE_EXTENSION))
+        self._install_probe()
         enabled = [PROBE_EXTENSION] + ([APPINDICATOR_EXTENSION] if self.appindicator else [])
         for schema, key, value in SETTINGS + [("org.gnome.shell", "enabled-extensions", repr(enabled))]:
             self.run("gsettings", "set", schema, key, value)
+
+    def _install_probe(self):
+        """Puts the probe in the user's extensions, in the form that this
+        shell loads."""
+        version = re.search(r"(\d+)\.", self.run("gnome-shell", "--version"))
+        form = "module.js" if int(version.group(1)) >= FIRST_MODULE_SHELL else "script.js"
+        folder = os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "extensions", PROBE_EXTENSION)
+        os.makedirs(folder)
+
+        def source(name):
+            with open(os.path.join(PROBE_SOURCE, name), encoding="utf-8") as text:
+                return text.read()
+        for name, text in (("metadata.json", source("metadata.json")),
+                           ("extension.js", source(form).replace("//@PROBE@\n", source("probe.js")))):
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
+                out.write(text)
 
     def stop(self):
         if self._bus:
@@ -273,6 +294,14 @@ class GnomeShell(Desktop):
         pixels = self.capture_area(region)
         return len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3))) > 2
 
+    def _drawn(self, region):
+        """The region, once the shell has placed what stands there (an
+        actor not laid out yet has no position) and drawn it; else None."""
+        region = tuple(region)
+        if None in region or min(region[2:]) <= 0 or not self._painted(region):
+            return None
+        return region
+
     def _bar_region(self):
         """The right third of the top bar, where tray icons go; the clock
         in the middle changes by itself."""
@@ -294,12 +323,7 @@ class GnomeShell(Desktop):
         click it."""
         def drawn():
             icons = self.tray_icons()
-            if len(icons) != 1:
-                return None
-            region = tuple(icons[0]["rect"])
-            if None in region or min(region[2:]) <= 0 or not self._painted(region):
-                return None
-            return region
+            return self._drawn(icons[0]["rect"]) if len(icons) == 1 else None
         x, y, width, height = wait_until(drawn, timeout, "the shell to draw the icon in the top bar")
         time.sleep(REACTION_TIME)
         return x + width // 2, y + height // 2
@@ -320,8 +344,12 @@ class GnomeShell(Desktop):
         x, y = self.wait_icon_shown()
         self.move_pointer_away()
         self.click_at(x, y, button)
-        menu = wait_until(self._menu_open, 10, "the shell to open the icon's menu")
-        wait_until(lambda: self._painted(tuple(menu["rect"])), 10, "the menu to be drawn")
+        wait_until(self._menu_open, 10, "the shell to open the icon's menu")
+
+        def drawn():
+            menu = self._menu_open()
+            return menu and self._drawn(menu["rect"])
+        wait_until(drawn, 10, "the menu to be drawn")
 
     def _menu_open(self):
         menu = json.loads(self._probe("OpenMenu")[0])

@@ -1,4 +1,5 @@
-"""KDE Plasma 5.27 on X11: kwin_x11 and plasmashell on the test's own Xvfb,
+"""KDE Plasma on X11 (5.27 on Debian 12, 6.3 on Debian 13): kwin_x11 and
+plasmashell on the test's own Xvfb,
 with a panel that holds the system tray alone, as a user's own layout would
 have it.
 
@@ -14,36 +15,54 @@ import json
 import os
 import sys
 
-from desktop import TITLE, Desktop, wait_until
+from desktop import TITLE, Desktop, debian_release, wait_until
 
-# Debian 12. Besides the shell and the window manager, Plasma's panel needs
-# two QML modules that the packages only recommend.
-PACKAGES = ["plasma-workspace", "plasma-desktop", "kwin-x11",
-            "qml-module-qt-labs-platform", "qml-module-org-kde-kitemmodels"]
+# Besides the shell and the window manager, Plasma 5's panel needs two QML
+# modules that Debian 12's packages only recommend; Debian 13's Plasma 6
+# depends on their Qt 6 forms.
+PACKAGES = ["plasma-workspace", "plasma-desktop", "kwin-x11"]
+PACKAGES_OF_RELEASE = {"12": ["qml-module-qt-labs-platform", "qml-module-org-kde-kitemmodels"], "13": []}
 
-# What a Plasma session gives its programs. kded5, which hosts the
+# What a Plasma session gives its programs. kded, which hosts the
 # StatusNotifierWatcher, is started by the session bus with the bus's
 # environment, and loads its session modules only when it sees a Plasma
-# session there.
+# session of its own version there.
 SESSION_ENVIRONMENT = {
     "XDG_CURRENT_DESKTOP": "KDE",
     "KDE_FULL_SESSION": "true",
-    "KDE_SESSION_VERSION": "5",
     # Xvfb's GLX with Mesa's software renderer draws Plasma's scene.
     "LIBGL_ALWAYS_SOFTWARE": "1",
 }
-# Qt 5 offers plasmashell to a screen reader only when asked; a session with
+# Qt offers plasmashell to a screen reader only when asked; a session with
 # a screen reader turned on does the same.
 SHELL_ENVIRONMENT = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 
 # The tray names the item by the program's title, and its arrow in English
 # (the session runs in the C locale).
 ITEM_NAME = TITLE
-ARROW_NAME = "Expand System Tray"
-# Shown only while the tray's pop-up is open.
-POPUP_PIN_NAME = "Keep Open"
-# The tray keeps an item by its id, which Qt takes from the application's
-# name, the program's title.
+
+
+class _Release:
+    """What one release's Plasma is called and calls things."""
+
+    def __init__(self, session_version, arrow_names, open_sign):
+        self.session_version = session_version
+        # The names of the tray's arrow, whatever the state of its pop-up.
+        self.arrow_names = arrow_names
+        # Shown, with its role, only while the tray's pop-up is open.
+        self.open_sign = open_sign
+
+
+RELEASES = {
+    # Plasma 5 names the arrow the same in both states; the open pop-up
+    # shows a pin.
+    "12": _Release("5", ("Expand System Tray",), ("Keep Open", "check box")),
+    # Plasma 6 names the arrow by what a click on it does.
+    "13": _Release("6", ("Show hidden icons", "Close popup"), ("Close popup", "push button")),
+}
+
+# The tray keeps an item by its id, which Qt (on Plasma 6 KDE's platform
+# theme, which supplies the item there) takes from the program's title.
 ITEM_ID = TITLE
 
 LAYOUT_FILE = "plasma-org.kde.plasma.desktop-appletsrc"
@@ -102,12 +121,13 @@ class Plasma(Desktop):
     """A Plasma session; `hidden` sets the program "always hidden" in the
     system tray's settings."""
 
-    checked_on = {"12": "Plasma 5.27"}
+    checked_on = {"12": "Plasma 5.27", "13": "Plasma 6.3"}
 
     def __init__(self, name, hidden=False):
         super().__init__(name)
         self.hidden = hidden
-        self.env.update(SESSION_ENVIRONMENT)
+        self.release = RELEASES[debian_release()]
+        self.env.update(SESSION_ENVIRONMENT, KDE_SESSION_VERSION=self.release.session_version)
         self.plasmashell = None
 
     def start(self):
@@ -126,29 +146,40 @@ class Plasma(Desktop):
         wait_until(lambda: "ready" in self.log_text("a11y-menus"), 15, "the menu watcher to listen")
         self.plasmashell = self._spawn("plasmashell", ["plasmashell"], env={**self.env, **SHELL_ENVIRONMENT})
         wait_until(self.status_notifier_host_registered, 60, "Plasma's system tray to host items")
-        wait_until(lambda: self._shown(ARROW_NAME), 60, "the system tray's arrow in the panel")
+        wait_until(self._arrow, 60, "the system tray's arrow in the panel")
         return self
 
     # ----- what Plasma shows, as a screen reader reads it ----------------------
 
-    def _shown(self, name, role="push button"):
-        """Where plasmashell shows an object of that name and role, or None."""
+    def _shown(self, *names, role="push button"):
+        """Where plasmashell shows an object of one of the names and of that
+        role, or None."""
         out = self.run(sys.executable, TREE_READER, str(self.plasmashell.pid), check=False, timeout=30)
         if not out.strip():
             return None
         for node in _nodes(json.loads(out)):
-            if (node["role"] == role and node["name"] == name and node["showing"]
+            if (node["role"] == role and node["name"] in names and node["showing"]
                     and node["extents"] and node["extents"][2] > 0):
                 return node["extents"]
         return None
 
-    def _settled(self, name, what):
+    def _arrow(self):
+        return self._shown(*self.release.arrow_names)
+
+    def _item(self):
+        return self._shown(ITEM_NAME)
+
+    def _popup_open(self):
+        name, role = self.release.open_sign
+        return self._shown(name, role=role) is not None
+
+    def _settled(self, where, what):
         """Where the button is once it stays put: the tray moves its items
-        while it lays them out."""
+        while it lays them out. `where` finds it."""
         previous = [None]
 
         def same_twice():
-            now = self._shown(name)
+            now = where()
             settled = now if now and now == previous[0] else None
             previous[0] = now
             return settled
@@ -161,15 +192,15 @@ class Plasma(Desktop):
     # ----- the shell's side of the steps ---------------------------------------
 
     def wait_icon_shown(self):
-        arrow = self._settled(ARROW_NAME, "the tray's arrow")
+        arrow = self._settled(self._arrow, "the tray's arrow")
         if self.hidden:
             wait_until(self.status_notifier_items, 15, "the icon to register with Plasma's watcher")
             # The arrow shuts the pop-up when it is open already.
-            if not self._shown(ITEM_NAME) and not self._shown(POPUP_PIN_NAME, "check box"):
+            if not self._shown(ITEM_NAME) and not self._popup_open():
                 self.click_at(*_centre(arrow))
-            where = self._settled(ITEM_NAME, "the icon in the tray's pop-up")
+            where = self._settled(self._item, "the icon in the tray's pop-up")
         else:
-            where = self._settled(ITEM_NAME, "the icon in the panel")
+            where = self._settled(self._item, "the icon in the panel")
         # The panel's items stand in one row with the arrow; the pop-up
         # opens above the panel.
         in_panel = where[1] == arrow[1]

@@ -1,12 +1,12 @@
-/* exported init */
 // The end-to-end tests' hands and eyes inside GNOME Shell. A headless shell
 // takes no input from outside and its screen is no X root window, so the
 // tests click and type through the shell's own virtual input devices, take
 // its pictures and read where it shows the windows, the tray icons and the
 // open panel menu. Everything goes over the session bus.
-
-const { Clutter, Gio, GLib, Meta, Shell } = imports.gi;
-const Main = imports.ui.main;
+//
+// The body of the extension, the same for every shell: the shell's own
+// form of an extension (script.js, module.js) brings Clutter, Gio, GLib,
+// Meta, Shell, Main and ExtensionBase and hands ProbeExtension over.
 
 const BUS_NAME = 'org.zadarid.E2eShell';
 const OBJECT_PATH = '/org/zadarid/E2eShell';
@@ -151,7 +151,7 @@ class Probe {
     }
 }
 
-class Extension {
+class ProbeExtension extends ExtensionBase {
     enable() {
         this._probe = new Probe();
         this._exported = Gio.DBusExportedObject.wrapJSObject(INTERFACE, this._probe);
@@ -172,8 +172,4 @@ class Extension {
         this._exported.unexport();
         this._probe = null;
     }
-}
-
-function init() {
-    return new Extension();
 }
