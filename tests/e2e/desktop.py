@@ -916,6 +916,20 @@ class Desktop:
         out = self.run("xprop", "-root", "_NET_CLIENT_LIST", check=False)
         return [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", out)]
 
+    def wait_minimised_on_task_list(self, window):
+        """Waits for a window that was off the screen and off the task list
+        to be back with the window manager, minimised, with its button."""
+        wait_until(lambda: window in self.client_list(), 15, "the window back with the window manager")
+        wait_until(lambda: self.wm_state(window) == "Iconic", 10, "the window minimised")
+        wait_until(lambda: "SKIP_TASKBAR" not in self.net_wm_state(window), 10, "the window on the task list")
+
+    def press_hide_and_answer(self, window, key, what="the question to show"):
+        """Presses "Ukryj" with the count stopped, so that it asks, and
+        answers with a key: Return for "Tak", Escape for "Nie"."""
+        self.click_control(window, "Command2")
+        self.activate(wait_until(self.dialog, 10, what))
+        self.key(key)
+
     def active_window(self):
         match = re.search(r"window id # (0x[0-9a-f]+)", self.run("xprop", "-root", "_NET_ACTIVE_WINDOW", check=False))
         return int(match.group(1), 16) if match else None

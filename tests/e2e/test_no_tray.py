@@ -100,9 +100,7 @@ class NoNotificationAreaTest(DesktopTestCase):
                 place = desktop.geometry(window)
                 # Stopped, so "Ukryj" asks first; the count stays stopped.
                 desktop.activate(window)
-                desktop.click_control(window, "Command2")
-                desktop.activate(wait_until(desktop.dialog, 10, "the question to show"))
-                desktop.key("Return")
+                desktop.press_hide_and_answer(window, "Return")
                 assert_minimised_on_task_list(self, desktop, window)
                 desktop.xdotool("windowactivate", "--sync", window)
                 wait_until(lambda: restored(desktop, window, place), 10, "the window to be restored")

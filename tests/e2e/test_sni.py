@@ -126,10 +126,7 @@ class StatusNotifierItemTest(DesktopTestCase):
             wait_until(lambda: desktop.unmapped(window), 10, "the window to hide")
 
             host.end()
-            wait_until(lambda: window in desktop.client_list(), 15, "the window back with the window manager")
-            wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window minimised")
-            wait_until(lambda: "SKIP_TASKBAR" not in desktop.net_wm_state(window), 10,
-                       "the window on the task list")
+            desktop.wait_minimised_on_task_list(window)
 
             host = Host(desktop)
             try:

@@ -118,18 +118,12 @@ class TrayTest(DesktopTestCase):
             window = desktop.wait_main_window()
             # Stopped: no alert would ever bring the window back.
             desktop.activate(window)
-            desktop.click_control(window, "Command2")
-            question = wait_until(desktop.dialog, 10, "the question to show")
-            desktop.activate(question)
-            desktop.key("Return")
+            desktop.press_hide_and_answer(window, "Return")
             wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
             wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
 
             desktop.stop_tray()
-            wait_until(lambda: window in desktop.client_list(), 15, "the window back with the window manager")
-            wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window minimised")
-            wait_until(lambda: "SKIP_TASKBAR" not in desktop.net_wm_state(window), 10,
-                       "the window on the task list")
+            desktop.wait_minimised_on_task_list(window)
 
             desktop.start_tray()
             wait_until(desktop.docked_icons, 10, "the icon to dock in the new trayer")
@@ -267,18 +261,12 @@ class NoTrayTest(DesktopTestCase):
             desktop.activate(window)
 
             # Stopped, so it asks; No leaves the window as it was.
-            desktop.click_control(window, "Command2")
-            question = wait_until(desktop.dialog, 10, "the question to show")
-            desktop.activate(question)
-            desktop.key("Escape")
+            desktop.press_hide_and_answer(window, "Escape")
             wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
             desktop.barrier(window)
             self.assertEqual(desktop.wm_state(window), "Normal")
 
-            desktop.click_control(window, "Command2")
-            question = wait_until(desktop.dialog, 10, "the question to show again")
-            desktop.activate(question)
-            desktop.key("Return")
+            desktop.press_hide_and_answer(window, "Return", "the question to show again")
             wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window to be minimised")
             wait_until(lambda: "HIDDEN" in desktop.net_wm_state(window), 10, "_NET_WM_STATE_HIDDEN")
             self.assertNotIn("SKIP_TASKBAR", desktop.net_wm_state(window))
