@@ -32,45 +32,27 @@ release=${release_of[$other]}
 
 # The other suites of this machine's Debian sources, one-line form, one per
 # line: "bookworm" becomes "trixie", "bookworm-security" "trixie-security".
+# apt itself reads the sources, in whichever of their forms they are written;
+# it lists a source's targets once it has fetched its lists.
+package_targets() {
+  apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages'
+}
+
 other_sources() {
-  local files=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
-  local existing=()
-  for file in "${files[@]}"; do
-    [[ -f $file ]] && existing+=("$file")
-  done
-  ((${#existing[@]})) || return 0
+  local targets
+  targets=$(package_targets)
+  if [[ -z $targets ]]; then
+    apt-get update -qq
+    targets=$(package_targets)
+  fi
   awk -v here="$here" -v other="$other" '
-    function rename(suite) {
-      if (suite == here) return other
-      if (index(suite, here "-") == 1) return other substr(suite, length(here) + 1)
-      return ""
+    $1 == "deb" && ($3 == here || index($3, here "-") == 1) {
+      source = $2 " " other substr($3, length(here) + 1)
+      if (!(source in components)) order[++count] = source
+      if (index(" " components[source] " ", " " $4 " ") == 0) components[source] = components[source] " " $4
     }
-    function flush(   n, m, uris, suites, i, j, renamed) {
-      if (types ~ /(^| )deb( |$)/ && uri != "") {
-        n = split(uri, uris, " "); m = split(suite_list, suites, " ")
-        for (i = 1; i <= n; i++)
-          for (j = 1; j <= m; j++)
-            if ((renamed = rename(suites[j])) != "") print "deb " uris[i] " " renamed " " components
-      }
-      types = uri = suite_list = components = ""
-    }
-    FNR == 1 { flush() }
-    FILENAME ~ /\.sources$/ {
-      if ($0 ~ /^[ \t]*$/) { flush(); next }
-      if ($0 ~ /^[ \t]*#/) next
-      key = tolower($1); $1 = ""; sub(/^[ \t]+/, "")
-      if (key == "types:") types = $0
-      else if (key == "uris:") uri = $0
-      else if (key == "suites:") suite_list = $0
-      else if (key == "components:") components = $0
-      next
-    }
-    $1 == "deb" {
-      sub(/^deb[ \t]+(\[[^]]*\][ \t]+)?/, "")
-      if ((renamed = rename($2)) != "") { $2 = renamed; print "deb " $0 }
-    }
-    END { flush() }
-  ' "${existing[@]}"
+    END { for (i = 1; i <= count; i++) print "deb " order[i] components[order[i]] }
+  ' <<<"$targets"
 }
 
 make_root() {
@@ -78,7 +60,7 @@ make_root() {
   local sources
   sources=$(other_sources)
   if [[ -z $sources ]]; then
-    echo "No Debian source for '$here' in /etc/apt/sources.list or /etc/apt/sources.list.d to take the mirror from." >&2
+    echo "No Debian source for '$here' in apt's sources to take the mirror from." >&2
     exit 1
   fi
   echo "Making a Debian $release root in $root from:"
