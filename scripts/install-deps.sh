@@ -18,17 +18,17 @@ packages=(
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core
   xfce4-panel xfconf xfwm4
   lxqt-panel lxqt-themes lxqt-qtplugin
-  # KDE Plasma: the same list as PACKAGES in tests/e2e/desktops/kde.py
+  # The desktops of the end-to-end suites (tests/e2e/desktops): KDE Plasma,
+  # GNOME Shell, sway with waybar.
   plasma-workspace plasma-desktop kwin-x11
-  # GNOME Shell: the same list as PACKAGES in tests/e2e/desktops/gnome.py
   gnome-shell gnome-shell-extension-appindicator
-  # sway with waybar: the same list as PACKAGES in tests/e2e/desktops/sway.py
   sway waybar grim pkg-config libwayland-dev libxkbcommon-dev
   mmdebstrap iproute2
 )
 
-# Packages of one release only: the same lists as PACKAGES_OF_RELEASE in
-# tests/e2e/desktops/kde.py (Debian 13's Plasma depends on what it needs).
+# Packages of one release only: Plasma 5's panel needs two QML modules that
+# Debian 12's packages only recommend; Debian 13's Plasma 6 depends on their
+# Qt 6 forms.
 # shellcheck source=/dev/null
 case $(. /etc/os-release && echo "${VERSION_ID:-}") in
   12) packages+=(qml-module-qt-labs-platform qml-module-org-kde-kitemmodels) ;;

@@ -26,8 +26,6 @@ from gi.repository import Gio, GLib
 from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS,
                      REACTION_TIME, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, Desktop, output_dir, wait_until)
 
-PACKAGES = ["gnome-shell", "gnome-shell-extension-appindicator"]
-
 APPINDICATOR_EXTENSION = "ubuntu-appindicators@ubuntu.com"
 PROBE_EXTENSION = "zadarid-e2e@zadarid.test"
 PROBE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gnome_extension")

@@ -17,12 +17,6 @@ import sys
 
 from desktop import TITLE, Desktop, debian_release, wait_until
 
-# Besides the shell and the window manager, Plasma 5's panel needs two QML
-# modules that Debian 12's packages only recommend; Debian 13's Plasma 6
-# depends on their Qt 6 forms.
-PACKAGES = ["plasma-workspace", "plasma-desktop", "kwin-x11"]
-PACKAGES_OF_RELEASE = {"12": ["qml-module-qt-labs-platform", "qml-module-org-kde-kitemmodels"], "13": []}
-
 # What a Plasma session gives its programs. kded, which hosts the
 # StatusNotifierWatcher, is started by the session bus with the bus's
 # environment, and loads its session modules only when it sees a Plasma

@@ -29,10 +29,8 @@ from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_INTERVA
                      SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TITLE, Desktop, Timeout, output_dir, required_path,
                      wait_until)
 
-# Debian 12: sway 1.7, waybar 0.9.17. The input client is built against
-# libwayland and xkbcommon, found through pkg-config, from protocol files
-# kept beside the tests.
-PACKAGES = ["sway", "waybar", "grim", "pkg-config", "libwayland-dev", "libxkbcommon-dev"]
+# The input client is built against libwayland and xkbcommon, found through
+# pkg-config, from protocol files kept beside the tests.
 
 # Debian's "nobody".
 SESSION_USER = 65534
