@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Measures the program against the floor program on a private desktop.
 
-Starts its own Xvfb, openbox, trayer, session bus and a PulseAudio server
-with a null sink, then measures, interleaving the two programs:
+Starts the end-to-end tests' throw-away desktop (Xvfb, openbox, trayer, a
+session bus and a PulseAudio server with a null sink), then measures,
+interleaving the two programs:
   - the time from start to the window being mapped (the window manager
     mapping its frame), and RSS and PSS after 10 s idle;
   - while the countdown runs, with the window shown and then hidden in the
@@ -37,6 +38,9 @@ import sys
 import tempfile
 import time
 from collections import deque
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "e2e"))
+import desktop as e2e_desktop  # noqa: E402
 
 PROGRAM_FILE = "vizozedidorizar"
 # Client-area rectangles (logical pixels) of the buttons the bench clicks.
@@ -184,10 +188,6 @@ class X11:
             raise RuntimeError("window is gone")
         return struct.unpack_from("<hh", reply, 12)
 
-    def selection_owner(self, name):
-        reply = self._request(struct.pack("<BBHI", 23, 0, 2, self.atom(name)))
-        return struct.unpack_from("<I", reply, 8)[0]
-
     def sync(self):
         self._request(struct.pack("<BBH", 43, 0, 1))
 
@@ -265,104 +265,39 @@ class X11:
 
 
 class Desktop:
-    """Xvfb, openbox, trayer, a session bus and PulseAudio with a null sink,
-    all in process groups of their own, all stopped by close()."""
+    """The end-to-end tests' throw-away desktop, with openbox, trayer, a
+    session bus and PulseAudio with a null sink, watched through a
+    connection of the bench's own that reads the X server's events as they
+    come."""
 
-    def __init__(self, work):
-        self.work = work
-        self.processes = []
+    def __init__(self):
+        self.session = e2e_desktop.Desktop("bench", tray=True, sound=True)
         self.x = None
-        home = os.path.join(work, "home")
-        runtime = os.path.join(work, "runtime")
-        os.makedirs(home)
-        os.makedirs(runtime, mode=0o700)
-        self.env = {key: value for key, value in os.environ.items()
-                    if key not in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER",
-                                   "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS")}
-        self.env.update(HOME=home, XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8",
-                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                        PULSE_SERVER="unix:" + os.path.join(runtime, "pulse-native"),
-                        PULSE_COOKIE=os.path.join(runtime, "pulse-cookie"),
-                        DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(runtime, "bus"),
-                        QT_QPA_PLATFORM="xcb")
-
-    def _log(self, name):
-        return open(os.path.join(self.work, name + ".log"), "ab")
-
-    def spawn(self, argv, name, cwd=None):
-        with self._log(name) as log:
-            process = subprocess.Popen(argv, cwd=cwd, env=self.env, stdin=subprocess.DEVNULL,
-                                       stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-        self.processes.append(process)
-        return process
 
     def start(self):
-        read_end, write_end = os.pipe()
-        with self._log("xvfb") as log:
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp", "-noreset"],
-                                    pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log,
-                                    stderr=subprocess.STDOUT, start_new_session=True)
-        self.processes.append(xvfb)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline:
-                raise RuntimeError("Xvfb did not start")
-            if select.select([read_end], [], [], 1)[0]:
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-        os.close(read_end)
-        self.display = int(number)
-        self.env["DISPLAY"] = f":{self.display}"
+        self.session.start()
+        self.env = self.session.env
+        self.display = int(self.session.display.lstrip(":"))
         self.x = X11(self.display)
-
-        bus = os.path.join(self.env["XDG_RUNTIME_DIR"], "bus")
-        self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus], "dbus")
-        self._wait(lambda: os.path.exists(bus), "the session bus")
-
-        pulse_socket = self.env["PULSE_SERVER"][len("unix:"):]
-        self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
-                    "--disallow-exit", "--disable-shm=false", "-L", "module-null-sink",
-                    "-L", f"module-native-protocol-unix socket={pulse_socket} auth-anonymous=1"], "pulseaudio")
-        self._wait(lambda: subprocess.run(["pactl", "info"], env=self.env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL).returncode == 0, "PulseAudio")
-
-        self.spawn(["openbox", "--sm-disable"], "openbox")
-        self._wait(lambda: self.x.cardinals(self.x.root, "_NET_SUPPORTING_WM_CHECK"), "openbox")
-        self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                    "--height", "24", "--SetDockType", "true", "--transparent", "false"], "trayer")
-        self._wait(lambda: self.x.selection_owner("_NET_SYSTEM_TRAY_S0"), "trayer")
         self.x.watch_root()
 
-    def start_accessibility_bus(self):
-        """The accessibility bus as a desktop session has it: its launcher
-        owns org.a11y.Bus on the session bus, and the desktop's accessibility
-        switch (org.a11y.Status IsEnabled) is on, which Qt reads to register
-        its programs' widgets on the bus."""
-        self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], "at-spi-bus")
-        status = ["gdbus", "call", "--session", "--timeout", "5", "--dest", "org.a11y.Bus",
-                  "--object-path", "/org/a11y/bus", "--method"]
-        self._wait(lambda: subprocess.run(status + ["org.freedesktop.DBus.Properties.Set", "org.a11y.Status",
-                                                    "IsEnabled", "<true>"], env=self.env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL).returncode == 0,
-                   "the accessibility bus")
+    def spawn(self, argv, name, cwd):
+        return self.session.spawn(name, *argv, cwd=cwd)
 
-    def _wait(self, condition, what, timeout=30):
-        deadline = time.monotonic() + timeout
-        while not condition():
-            if time.monotonic() > deadline:
-                raise RuntimeError(f"{what} did not start; see the logs in {self.work}")
-            time.sleep(0.05)
+    def log(self, name):
+        return os.path.join(self.session.logs, name + ".log")
+
+    def start_accessibility_bus(self):
+        """The accessibility bus as a desktop session has it, and the
+        desktop's switch for it on, so that both programs' widgets register
+        on the bus."""
+        self.session.start_accessibility_bus()
+        self.session.switch_accessibility_on()
 
     def close(self):
         if self.x:
             self.x.close()
-        for process in reversed(self.processes):
-            stop(process)
+        self.session.close()
 
 
 def stop(process, grace=5.0):
@@ -473,7 +408,7 @@ class Bench:
         mapped = self.x.wait_for_map(process.pid, started + 30)
         if mapped is None:
             stop(process)
-            raise RuntimeError(f"{kind} showed no window within 30 s; see {folder}.log")
+            raise RuntimeError(f"{kind} showed no window within 30 s; see {self.desktop.log(os.path.basename(folder))}")
         return process, mapped[1], mapped[0] - started
 
     def click(self, window, button):
@@ -632,7 +567,7 @@ def main():
     parser.add_argument("--memory-runs", type=int, default=5, help="interleaved memory runs of each")
     parser.add_argument("--count-runs", type=int, default=3, help="runs of the counting and alert measures, and of the alert with the accessibility bus")
     parser.add_argument("--seconds", type=float, default=60.0, help="length of each counting measure")
-    parser.add_argument("--keep", action="store_true", help="keep the work folder with the logs")
+    parser.add_argument("--keep", action="store_true", help="keep the work folder with the program folders")
     args = parser.parse_args()
 
     # A signal ends the bench through the same cleanup as a normal end.
@@ -640,11 +575,11 @@ def main():
         signal.signal(number, lambda *_: sys.exit(130))
 
     work = tempfile.mkdtemp(prefix="zadarid-bench-")
-    desktop = Desktop(work)
+    desktop = Desktop()
     try:
         desktop.start()
         bench = Bench(desktop, os.path.abspath(args.package), os.path.abspath(args.floor), work)
-        print(f"desktop on :{desktop.display}; work folder {work}", flush=True)
+        print(f"desktop on :{desktop.display}; work folder {work}; logs in {desktop.session.logs}", flush=True)
         # One unrecorded start of each, so neither pays for cold caches.
         for kind in ("floor", "program"):
             bench.start(kind, record=False)

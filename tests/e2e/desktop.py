@@ -400,8 +400,8 @@ class Desktop:
         kwargs.setdefault("stdout", log)
         kwargs.setdefault("stderr", log)
         kwargs.setdefault("env", self.env)
-        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, cwd=self.root,
-                                   start_new_session=True, **kwargs)
+        kwargs.setdefault("cwd", self.root)
+        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
         log.close()
         self.processes.append((name, process))
         return process
@@ -552,6 +552,14 @@ class Desktop:
                                       check=False)
         wait_until(launcher_ready, STARTUP_TIMEOUT, "the accessibility bus launcher")
 
+    def switch_accessibility_on(self):
+        """Sets the desktop's accessibility switch (org.a11y.Status
+        IsEnabled), as a desktop where a screen reader runs has it: Qt reads
+        it to register its programs' widgets on the accessibility bus."""
+        self.run("gdbus", "call", "--session", "--timeout", "5", "--dest", "org.a11y.Bus",
+                 "--object-path", "/org/a11y/bus", "--method", "org.freedesktop.DBus.Properties.Set",
+                 "org.a11y.Status", "IsEnabled", "<true>")
+
     def watch_sound_server(self):
         """Starts recording the sound server's events; returns a function
         that gives what has been recorded so far."""
@@ -689,9 +697,10 @@ class Desktop:
             raise RuntimeError(f"{' '.join(args)} failed ({result.returncode}): {result.stderr.decode()}")
         return result.stdout.decode(errors="replace")
 
-    def spawn(self, name, *args):
-        """Starts a helper that the desktop ends with everything else."""
-        return self._spawn(name, list(args))
+    def spawn(self, name, *args, cwd=None):
+        """Starts a helper that the desktop ends with everything else, in
+        the desktop's folder or in cwd."""
+        return self._spawn(name, list(args), cwd=cwd or self.root)
 
     def start_program(self, program=None, sound=None, env=None, module=True, launcher=()):
         """Starts a copy of the program, with its sound module unless module
