@@ -123,7 +123,7 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     , m_clock({[this] { return targetText(); }, [this] { showCountdownValues(); },
                [this] { m_alert.run(); }, [this] { m_tickTimer->stop(); }})
     , m_alert(m_clock, *this, services.sound, services.messageBoxes, m_programFiles, m_opener)
-    , m_trayCallbacks({[this] { showFromTray(); }, [this] { openTrayMenu(); }})
+    , m_trayGestures({[this] { showFromTray(); }, [this] { openTrayMenu(); }})
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(runtime::applicationTitle);
@@ -134,7 +134,7 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     createMenu();
     setTabOrder();
     connectCommands();
-    m_trayIcon.setCallbackHandler([this](int message) { m_trayCallbacks.deliver(message); });
+    m_trayIcon.setGestureHandler([this](runtime::TrayGesture gesture) { m_trayGestures.perform(gesture); });
     m_trayIcon.setMenu(m_trayMenu);
 
     // Load: the saved target; the count starts stopped.
@@ -223,7 +223,7 @@ void ReminderWindow::createMenu()
     addItem("pelmirov", links::secondSiteHost, [this] { m_links.openSecondSite(); });
     m_trayMenu->addSeparator()->setObjectName(QStringLiteral("p2"));
     addItem("mnuMain", QStringLiteral("Koniec"), [this] { endProgram(Witness::User); });
-    connect(m_trayMenu, &QMenu::aboutToHide, this, [this] { m_trayCallbacks.menuClosed(); });
+    connect(m_trayMenu, &QMenu::aboutToHide, this, [this] { m_trayGestures.menuClosed(); });
 }
 
 void ReminderWindow::setTabOrder()
@@ -295,10 +295,7 @@ void ReminderWindow::restartCountdown()
 
 void ReminderWindow::hideCommand()
 {
-    int answer = 0;
-    if (!m_clock.isRunning())
-        answer = m_messageBoxes.show(hideQuestion, runtime::StyleYesNoInformation);
-    if (answer != runtime::AnswerNo)
+    if (m_clock.isRunning() || m_messageBoxes.ask(hideQuestion))
         dockInTray();
 }
 
@@ -452,7 +449,7 @@ void ReminderWindow::openTrayMenu()
     m_trayMenu->popup(QCursor::pos());
     // A menu that could not open sends no aboutToHide.
     if (!m_trayMenu->isVisible())
-        m_trayCallbacks.menuClosed();
+        m_trayGestures.menuClosed();
 }
 
 void ReminderWindow::closeEvent(QCloseEvent *event)
@@ -468,7 +465,7 @@ void ReminderWindow::saveTargetMinutes(Witness witness)
         return;
     const QString message = saveFailedMessage + QStringLiteral(": ") + result.error;
     if (witness == Witness::User)
-        m_messageBoxes.show(message, runtime::StyleOk);
+        m_messageBoxes.tell(message);
     else
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }

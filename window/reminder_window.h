@@ -10,7 +10,7 @@
 #include "runtime/shell.h"
 #include "runtime/tray_icon.h"
 #include "runtime/desktop/window_frame.h"
-#include "window/tray_callback_dispatcher.h"
+#include "window/tray_gesture_dispatcher.h"
 
 #include <QMarginsF>
 #include <QWidget>
@@ -49,7 +49,7 @@ public:
     // as at program start.
     void showCentred();
     const countdown::CountdownValues &countdownValues() const { return m_clock.values(); }
-    const TrayCallbackDispatcher &trayCallbacks() const { return m_trayCallbacks; }
+    const TrayGestureDispatcher &trayGestures() const { return m_trayGestures; }
 
     // Ends the program as its close does, for a termination signal or the
     // session's end: nobody may be there to read a message, so a failed save
@@ -108,7 +108,7 @@ private:
     links::WebLinks m_links;
     countdown::CountdownClock m_clock;
     countdown::ExpiryAlert m_alert;
-    TrayCallbackDispatcher m_trayCallbacks;
+    TrayGestureDispatcher m_trayGestures;
     bool m_offTaskList = false;
     // While the window is in the tray: how many checks in a row found no
     // tray, and whether the window waits on the task list for one to return.

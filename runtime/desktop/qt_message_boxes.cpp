@@ -109,34 +109,46 @@ private:
     }
 };
 
-} // namespace
-
-int QtMessageBoxes::show(const QString &prompt, MessageStyle style)
+// Modal, titled with the application title, showing the text as it is.
+void prepare(QMessageBox &box, const QString &text)
 {
-    // A hidden owner would keep the box from coming up where the user looks.
-    QWidget *owner = m_owner && m_owner->isVisible() ? m_owner.data() : nullptr;
-    PromptBox box(owner);
     box.setWindowTitle(applicationTitle);
     box.setTextFormat(Qt::PlainText);
-    QString text = prompt;
-    box.setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QString shown = text;
+    box.setText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setWindowModality(Qt::ApplicationModal);
+}
 
-    if (style == StyleYesNoInformation) {
-        box.setIcon(QMessageBox::Information);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
-        // Enter answers "Tak" whatever order the desktop gives the buttons.
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? AnswerYes : AnswerNo;
-    }
+} // namespace
+
+bool QtMessageBoxes::ask(const QString &question)
+{
+    PromptBox box(shownOwner());
+    prepare(box, question);
+    box.setIcon(QMessageBox::Information);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
+    // Enter answers "Tak" whatever order the desktop gives the buttons.
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtMessageBoxes::tell(const QString &message)
+{
+    PromptBox box(shownOwner());
+    prepare(box, message);
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
-    return AnswerOk;
+}
+
+// A hidden owner would keep the box from coming up where the user looks.
+QWidget *QtMessageBoxes::shownOwner() const
+{
+    return m_owner && m_owner->isVisible() ? m_owner.data() : nullptr;
 }
 
 } // namespace runtime

@@ -12,9 +12,12 @@ namespace runtime {
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void setOwner(QWidget *owner) { m_owner = owner; }
-    int show(const QString &prompt, MessageStyle style) override;
+    bool ask(const QString &question) override;
+    void tell(const QString &message) override;
 
 private:
+    QWidget *shownOwner() const;
+
     QPointer<QWidget> m_owner;
 };
 

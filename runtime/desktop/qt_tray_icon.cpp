@@ -8,21 +8,22 @@
 
 namespace runtime {
 
-int trayMessageFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host)
+std::optional<TrayGesture> trayGestureFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host)
 {
     switch (reason) {
     case QSystemTrayIcon::DoubleClick:
-        return 515;
+        return TrayGesture::Restore;
     case QSystemTrayIcon::Context:
-        return 517;
+        return TrayGesture::OpenMenu;
     case QSystemTrayIcon::Trigger:
-        return host == TrayHostKind::StatusNotifier ? 515 : 514;
+        if (host == TrayHostKind::StatusNotifier)
+            return TrayGesture::Restore;
+        break;
     case QSystemTrayIcon::MiddleClick:
-        return 520;
     case QSystemTrayIcon::Unknown:
         break;
     }
-    return 512;
+    return std::nullopt;
 }
 
 QtTrayIcon::QtTrayIcon(QIcon icon, QString tip)
@@ -70,8 +71,9 @@ void QtTrayIcon::settleHostKind()
     m_host = host;
     QObject::connect(m_trayIcon.get(), &QSystemTrayIcon::activated,
                      [this, host](QSystemTrayIcon::ActivationReason reason) {
-                         if (m_handler)
-                             m_handler(trayMessageFor(reason, host));
+                         const std::optional<TrayGesture> gesture = trayGestureFor(reason, host);
+                         if (gesture && m_handler)
+                             m_handler(*gesture);
                      });
 }
 
@@ -123,7 +125,7 @@ bool QtTrayIcon::isDrawn()
     return m_hostSeen;
 }
 
-void QtTrayIcon::setCallbackHandler(CallbackHandler handler)
+void QtTrayIcon::setGestureHandler(GestureHandler handler)
 {
     m_handler = std::move(handler);
 }

@@ -14,10 +14,9 @@ namespace runtime {
 // draws the icon's menu itself and has a primary action instead of clicks.
 enum class TrayHostKind { XEmbed, StatusNotifier };
 
-// The mouse message number that a tray activation stands for. A host's
-// primary action is the double click of an XEmbed tray: the way back to the
-// window.
-int trayMessageFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host);
+// What a tray activation asks for, if anything. A host's primary action is
+// the double click of an XEmbed tray: the way back to the window.
+std::optional<TrayGesture> trayGestureFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host);
 
 // The tray icon over QSystemTrayIcon: an XEmbed tray or a StatusNotifierItem
 // host, whichever Qt chose. Made on first use: most runs never hide.
@@ -31,7 +30,7 @@ public:
     void remove() override;
     bool isShown() const override;
     bool isDrawn() override;
-    void setCallbackHandler(CallbackHandler handler) override;
+    void setGestureHandler(GestureHandler handler) override;
     void setMenu(QMenu *menu) override;
 
 private:
@@ -40,7 +39,7 @@ private:
 
     QIcon m_icon;
     QString m_tip;
-    CallbackHandler m_handler;
+    GestureHandler m_handler;
     QMenu *m_menu = nullptr;
     // The menu as handed to a StatusNotifierItem host: a fresh copy at each
     // showing, holding the same actions.

@@ -1,23 +1,24 @@
-#include "window/tray_callback_dispatcher.h"
+#include "window/tray_gesture_dispatcher.h"
 
 #include <utility>
 
 namespace window {
 
-TrayCallbackDispatcher::TrayCallbackDispatcher(Actions actions)
+TrayGestureDispatcher::TrayGestureDispatcher(Actions actions)
     : m_actions(std::move(actions))
 {
 }
 
-void TrayCallbackDispatcher::deliver(int message)
+void TrayGestureDispatcher::perform(runtime::TrayGesture gesture)
 {
-    m_lastMessage = message;
     if (m_busy)
         return;
     m_busy = true;
-    if (message == TrayLeftDoubleClick) {
+    switch (gesture) {
+    case runtime::TrayGesture::Restore:
         m_actions.showWindow();
-    } else if (message == TrayRightButtonUp) {
+        break;
+    case runtime::TrayGesture::OpenMenu:
         // Stays busy until the menu closes.
         m_actions.openMenu();
         return;
@@ -25,7 +26,7 @@ void TrayCallbackDispatcher::deliver(int message)
     m_busy = false;
 }
 
-void TrayCallbackDispatcher::menuClosed()
+void TrayGestureDispatcher::menuClosed()
 {
     m_busy = false;
 }
