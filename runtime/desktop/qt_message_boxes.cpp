@@ -1,5 +1,6 @@
 #include "runtime/desktop/qt_message_boxes.h"
 
+#include "runtime/centring.h"
 #include "runtime/desktop/window_frame.h"
 
 #include <QAbstractButton>
@@ -26,18 +27,6 @@ int titleRoom(const QString &title)
     const QFontMetrics metrics(titleFont);
     constexpr int titleBarButtons = 4;
     return metrics.horizontalAdvance(title) + titleBarButtons * (metrics.height() + 8);
-}
-
-// Where a frame of the given size goes to be centred on `over` and lie within
-// the work area, as far as it fits: its top-left corner.
-QPointF centredWithin(const QRectF &over, const QSizeF &frame, const QRectF &workArea)
-{
-    const QPointF corner = over.center() - QPointF(frame.width(), frame.height()) / 2;
-    const auto keepIn = [](qreal start, qreal length, qreal areaStart, qreal areaLength) {
-        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
-    };
-    return {keepIn(corner.x(), frame.width(), workArea.x(), workArea.width()),
-            keepIn(corner.y(), frame.height(), workArea.y(), workArea.height())};
 }
 
 // QMessageBox wraps a prompt wider than half the screen and sizes itself for
