@@ -152,9 +152,10 @@ DesktopShell::DesktopShell(QByteArrayList ownVariables)
 
 void DesktopShell::open(const QByteArray &bytes, std::function<void()> onFailure)
 {
-    // The bytes go to xdg-open as they are, whatever their encoding. xdg-open reads an argument that starts with "-" as an option (and
-    // "--help" even as a success), and no web address or absolute path starts
-    // with one. A zero byte would cut the argument short.
+    // The bytes go to xdg-open as they are, whatever their encoding.
+    // xdg-open reads an argument that starts with "-" as an option (and
+    // "--help" even as a success), and no web address or absolute path
+    // starts with one. A zero byte would cut the argument short.
     const bool passable = !bytes.startsWith('-') && !bytes.contains('\0');
     if (!passable || !startWatchedOpener(bytes, m_ownVariables, &m_pending, onFailure))
         QTimer::singleShot(0, &m_pending, std::move(onFailure));

@@ -123,7 +123,7 @@ TEST_F(ExpiryAlertTest, StepsComeInOrderAndTheCountIsStoppedBeforeTheQuestion)
     EXPECT_EQ(sound.played[0], dir.path() + QStringLiteral("/wycie.wav"));
 
     EXPECT_FALSE(stateWhileAsking.values.running);
-    EXPECT_EQ(stateWhileAsking.values.tickCount, QStringLiteral("0"));
+    EXPECT_EQ(stateWhileAsking.values.tickCount, 0);
     EXPECT_EQ(stateWhileAsking.values.elapsedMinutes, QStringLiteral("Zatrzymane"));
     EXPECT_EQ(stateWhileAsking.values.secondsDisplay, QStringLiteral(":60"));
     EXPECT_TRUE(stateWhileAsking.windowVisible);
