@@ -2,7 +2,7 @@
 
 #include "links/sites.h"
 #include "runtime/centring.h"
-#include "runtime/desktop/window_stacking.h"
+#include "desktop/window_stacking.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
 

@@ -9,7 +9,7 @@
 #include "runtime/message_boxes.h"
 #include "runtime/shell.h"
 #include "runtime/tray_icon.h"
-#include "runtime/desktop/window_frame.h"
+#include "desktop/window_frame.h"
 #include "window/program_end.h"
 #include "window/reminder_form.h"
 #include "window/tray_dock.h"

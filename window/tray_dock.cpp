@@ -1,7 +1,7 @@
 #include "window/tray_dock.h"
 
-#include "runtime/desktop/start_state.h"
-#include "runtime/desktop/task_list.h"
+#include "desktop/start_state.h"
+#include "desktop/task_list.h"
 
 #include <QApplication>
 #include <QEvent>

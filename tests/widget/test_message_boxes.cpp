@@ -2,7 +2,7 @@
 // title, and the prompt's lines kept whole while the screen is wide enough.
 
 #include "countdown/expiry_alert.h"
-#include "runtime/desktop/qt_message_boxes.h"
+#include "desktop/qt_message_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

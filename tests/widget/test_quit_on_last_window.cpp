@@ -3,7 +3,7 @@
 
 #include "reminder_window_fixture.h"
 
-#include "runtime/desktop/qt_message_boxes.h"
+#include "desktop/qt_message_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "reminder_window_fixture.h"
 
 #include "links/sites.h"
-#include "runtime/desktop/qt_tray_icon.h"
+#include "desktop/qt_tray_icon.h"
 
 #include <QAction>
 #include <QCursor>

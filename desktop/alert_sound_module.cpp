@@ -1,4 +1,4 @@
-#include "runtime/desktop/qt_alert_sound.h"
+#include "desktop/alert_sound_module.h"
 
 #include "runtime/message_boxes.h"
 #include "runtime/program_directory.h"
@@ -31,18 +31,18 @@ bool playableFile(const QString &path)
 
 } // namespace
 
-QtAlertSound::QtAlertSound(QString programDirectory)
+AlertSoundModule::AlertSoundModule(QString programDirectory)
     : m_programDirectory(std::move(programDirectory))
 {
 }
 
-void QtAlertSound::prepare()
+void AlertSoundModule::prepare()
 {
     if (!m_play)
         m_play = reinterpret_cast<PlayFunction>(loadPlayer(m_programDirectory));
 }
 
-void QtAlertSound::play(const QString &path)
+void AlertSoundModule::play(const QString &path)
 {
     prepare();
     if (!m_play || !playableFile(path))

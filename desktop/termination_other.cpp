@@ -1,4 +1,4 @@
-#include "runtime/desktop/termination.h"
+#include "desktop/termination.h"
 
 namespace runtime {
 

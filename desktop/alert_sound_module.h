@@ -10,9 +10,9 @@ namespace runtime {
 // a module beside the program, loaded on first use, so the program starts
 // without the sound libraries. Without the module there the alert is silent,
 // as without a sound server.
-class QtAlertSound final : public AlertSound {
+class AlertSoundModule final : public AlertSound {
 public:
-    explicit QtAlertSound(QString programDirectory);
+    explicit AlertSoundModule(QString programDirectory);
     void play(const QString &path) override;
     void prepare() override;
 

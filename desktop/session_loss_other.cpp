@@ -1,4 +1,4 @@
-#include "runtime/desktop/session_loss.h"
+#include "desktop/session_loss.h"
 
 namespace runtime {
 

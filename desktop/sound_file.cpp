@@ -1,4 +1,4 @@
-#include "runtime/desktop/sound_file.h"
+#include "desktop/sound_file.h"
 
 #include <sndfile.h>
 

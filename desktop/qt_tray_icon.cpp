@@ -1,6 +1,6 @@
-#include "runtime/desktop/qt_tray_icon.h"
+#include "desktop/qt_tray_icon.h"
 
-#include "runtime/desktop/status_notifier_host.h"
+#include "desktop/status_notifier_host.h"
 
 #include <QMenu>
 

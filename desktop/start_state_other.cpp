@@ -1,4 +1,4 @@
-#include "runtime/desktop/start_state.h"
+#include "desktop/start_state.h"
 
 namespace runtime {
 

@@ -1,4 +1,4 @@
-#include "runtime/desktop/desktop_shell.h"
+#include "desktop/desktop_shell.h"
 
 #include <QDesktopServices>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "runtime/desktop/display_check.h"
+#include "desktop/display_check.h"
 
 namespace runtime {
 

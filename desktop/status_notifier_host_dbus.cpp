@@ -1,4 +1,4 @@
-#include "runtime/desktop/status_notifier_host.h"
+#include "desktop/status_notifier_host.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,5 +1,5 @@
-#include "runtime/desktop/task_list.h"
-#include "runtime/desktop/xcb_properties.h"
+#include "desktop/task_list.h"
+#include "desktop/xcb_properties.h"
 
 #include <QApplication>
 #include <QEvent>

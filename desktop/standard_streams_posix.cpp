@@ -1,4 +1,4 @@
-#include "runtime/desktop/standard_streams.h"
+#include "desktop/standard_streams.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
-#include "runtime/desktop/window_stacking.h"
-#include "runtime/desktop/xcb_properties.h"
+#include "desktop/window_stacking.h"
+#include "desktop/xcb_properties.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "runtime/desktop/window_frame.h"
-#include "runtime/desktop/xcb_properties.h"
+#include "desktop/window_frame.h"
+#include "desktop/xcb_properties.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QEvent>

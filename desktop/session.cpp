@@ -1,5 +1,5 @@
-#include "runtime/desktop/session.h"
-#include "runtime/desktop/session_loss.h"
+#include "desktop/session.h"
+#include "desktop/session_loss.h"
 
 #include <QEvent>
 #include <QGuiApplication>

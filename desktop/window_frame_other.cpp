@@ -1,4 +1,4 @@
-#include "runtime/desktop/window_frame.h"
+#include "desktop/window_frame.h"
 
 #include <QWidget>
 #include <QWindow>

@@ -1,5 +1,5 @@
-#include "runtime/desktop/start_state.h"
-#include "runtime/desktop/xcb_properties.h"
+#include "desktop/start_state.h"
+#include "desktop/xcb_properties.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "runtime/desktop/window_stacking.h"
+#include "desktop/window_stacking.h"
 
 namespace runtime {
 

@@ -1,7 +1,7 @@
-#include "runtime/desktop/qt_message_boxes.h"
+#include "desktop/qt_message_boxes.h"
 
 #include "runtime/centring.h"
-#include "runtime/desktop/window_frame.h"
+#include "desktop/window_frame.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

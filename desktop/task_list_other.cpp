@@ -1,4 +1,4 @@
-#include "runtime/desktop/task_list.h"
+#include "desktop/task_list.h"
 
 namespace runtime {
 

@@ -1,4 +1,4 @@
-#include "runtime/desktop/xcb_properties.h"
+#include "desktop/xcb_properties.h"
 
 #include <QGuiApplication>
 
