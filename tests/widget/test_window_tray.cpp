@@ -1,5 +1,5 @@
-// "Ukryj", the icon's clicks and the pop-up menu, with a stand-in tray that
-// records the icon's coming and going and hands the window its clicks.
+// "Ukryj", the icon's gestures and the pop-up menu, with a stand-in tray that
+// records the icon's coming and going and hands the window its gestures.
 
 #include "reminder_window_fixture.h"
 
@@ -177,7 +177,7 @@ TEST_F(WindowInTray, OpenMenuOnTheIconOpensTheMenuAtTheMouseWithItsSixEntries)
     EXPECT_EQ(tray.menu, menu());
 }
 
-TEST_F(WindowInTray, ClicksWhileTheMenuIsOpenAreDroppedUntilItCloses)
+TEST_F(WindowInTray, GesturesWhileTheMenuIsOpenAreDroppedUntilItCloses)
 {
     QSignalSpy opened(menu(), &QMenu::aboutToShow);
     tray.perform(TrayGesture::OpenMenu);
