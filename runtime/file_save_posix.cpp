@@ -1,14 +1,13 @@
 #include "runtime/file_save.h"
 
 #include "runtime/file_descriptor.h"
-#include "runtime/program_directory.h"
 #include "runtime/save_reasons.h"
+#include "runtime/save_target.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,9 +19,6 @@
 namespace runtime {
 namespace {
 
-// Links are followed this many times at most, as the system itself does.
-constexpr int maxLinks = 40;
-
 // The folder is opened as a place to make and name files in, which needs no
 // right to list it, where the system can.
 #ifdef O_PATH
@@ -31,63 +27,9 @@ constexpr int folderAsPlace = O_PATH;
 constexpr int folderAsPlace = O_RDONLY;
 #endif
 
-QString shown(const QByteArray &path)
-{
-    return shownPath(QFile::decodeName(path));
-}
-
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
 QByteArray nameOf(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
-}
-
-// Why a step in the folder failed, naming the folder as the user knows it.
-QString folderReason(int error, const QByteArray &folder)
-{
-    return runtime::folderReason(error, shown(folder));
-}
-
-struct Target {
-    QByteArray path; // the file that takes the bytes; a link's final target
-    QString refusal; // why it may not be written; empty when it may
-};
-
-// Follows links from `path` to the file they name. Only a regular file, or
-// none yet, may be written: replacing a device, a pipe or a socket breaks
-// what uses it, and a folder cannot take the bytes.
-Target resolveTarget(const QByteArray &path)
-{
-    QByteArray current = path;
-    for (int links = 0; links <= maxLinks; ++links) {
-        struct stat status {};
-        if (::lstat(current.constData(), &status) != 0) {
-            if (errno == ENOENT)
-                return {current, {}};
-            return {current, folderReason(errno, folderOf(current))};
-        }
-        if (S_ISREG(status.st_mode))
-            return {current, {}};
-        if (!S_ISLNK(status.st_mode)) {
-            if (current == path)
-                return {current, notARegularFile(shown(path), status.st_mode)};
-            return {current, linkToNoRegularFile(shown(path), shown(current), status.st_mode)};
-        }
-        QByteArray linked(static_cast<qsizetype>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1, '\0');
-        const ssize_t length = ::readlink(current.constData(), linked.data(), static_cast<size_t>(linked.size()));
-        if (length < 0 || length >= linked.size())
-            return {current, folderReason(length < 0 ? errno : ENAMETOOLONG, folderOf(current))};
-        linked.truncate(length);
-        current = linked.startsWith('/') ? linked : folderOf(current) + '/' + linked;
-    }
-    return {current, folderReason(ELOOP, folderOf(path))};
 }
 
 // A name no user gives a file: "." , the file's name, ".saving-" and eight
@@ -279,9 +221,9 @@ public:
         struct stat previous {};
         const bool exists = ::fstatat(m_folder, m_name.constData(), &previous, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && !S_ISREG(previous.st_mode))
-            return failed(notARegularFile(shown(filePath()), previous.st_mode));
+            return failed(notARegularFile(shownNativePath(filePath()), previous.st_mode));
         if (exists && ::faccessat(m_folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
-            return failed(readOnlyFile(shown(filePath())));
+            return failed(readOnlyFile(shownNativePath(filePath())));
         removeLeftoverTemporaries(m_folder, m_name);
         // A file with other names (hard links) keeps them all only when its
         // own content changes, as editors keep them.
@@ -325,7 +267,7 @@ private:
             return failedInFolder(openError != 0 ? openError : errno);
         struct stat opened {};
         if (::fstat(m_fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
-            return failed(notARegularFile(shown(filePath()), opened.st_mode));
+            return failed(notARegularFile(shownNativePath(filePath()), opened.st_mode));
         if (!writeAll(m_fd.get(), content) || ::ftruncate(m_fd.get(), content.size()) != 0
             || ::fsync(m_fd.get()) != 0)
             return failedInFolder(errno);
@@ -339,8 +281,8 @@ private:
     WriteResult failedInFolder(int error) const
     {
         if (folderIsGone(m_folder))
-            return failed(folderRemoved(shown(m_folderPath)));
-        return failed(folderReason(error, m_folderPath));
+            return failed(folderRemoved(shownNativePath(m_folderPath)));
+        return failed(reasonInFolder(error, m_folderPath));
     }
 
     int m_folder;
@@ -354,15 +296,15 @@ private:
 
 WriteResult replaceFileContent(const QString &path, const QByteArray &content)
 {
-    const Target target = resolveTarget(QFile::encodeName(path));
+    const SaveTarget target = followToSaveTarget(QFile::encodeName(path));
     if (!target.refusal.isEmpty())
         return {false, target.refusal};
     const QByteArray folderPath = folderOf(target.path);
     const FileDescriptor folder(::open(folderPath.constData(), folderAsPlace | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen())
-        return {false, folderReason(errno, folderPath)};
+        return {false, reasonInFolder(errno, folderPath)};
     if (folderIsGone(folder.get()))
-        return {false, folderRemoved(shown(folderPath))};
+        return {false, folderRemoved(shownNativePath(folderPath))};
     return SaveInFolder(folder.get(), folderPath, nameOf(target.path)).run(content);
 }
 
