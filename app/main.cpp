@@ -1,15 +1,15 @@
-#include "runtime/desktop/desktop_shell.h"
-#include "runtime/desktop/display_check.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/display_check.h"
 #include "runtime/display_platform.h"
 #include "runtime/message_boxes.h"
 #include "runtime/program_directory.h"
 #include "runtime/save_at_exit.h"
-#include "runtime/desktop/qt_alert_sound.h"
-#include "runtime/desktop/qt_message_boxes.h"
-#include "runtime/desktop/qt_tray_icon.h"
-#include "runtime/desktop/session.h"
-#include "runtime/desktop/standard_streams.h"
-#include "runtime/desktop/termination.h"
+#include "desktop/alert_sound_module.h"
+#include "desktop/qt_message_boxes.h"
+#include "desktop/qt_tray_icon.h"
+#include "desktop/session.h"
+#include "desktop/standard_streams.h"
+#include "desktop/termination.h"
 #include "window/app_icon.h"
 #include "window/reminder_window.h"
 
@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
     runtime::DesktopShell shell(ownVariables);
     runtime::QtMessageBoxes messageBoxes;
     const QString programDirectory = runtime::programDirectory();
-    runtime::QtAlertSound sound(programDirectory);
+    runtime::AlertSoundModule sound(programDirectory);
     runtime::QtTrayIcon trayIcon(window::applicationIcon(), runtime::applicationTitle);
     window::ReminderWindow form({shell, messageBoxes, sound, trayIcon, programDirectory});
     messageBoxes.setOwner(&form);

@@ -18,7 +18,7 @@ CountdownClock::CountdownClock(Hooks hooks)
 void CountdownClock::restart()
 {
     m_values.elapsedMinutes = numberToText(0);
-    m_values.tickCount = numberToText(0);
+    m_values.tickCount = 0;
     m_values.running = true;
     m_hooks.changed();
 }
@@ -27,7 +27,7 @@ void CountdownClock::stop()
 {
     m_values.running = false;
     m_hooks.stopTicking();
-    m_values.tickCount = numberToText(0);
+    m_values.tickCount = 0;
     m_values.elapsedMinutes = stoppedText;
     m_hooks.changed();
 }
@@ -43,9 +43,8 @@ void CountdownClock::tick()
 
 void CountdownClock::advanceTickCount()
 {
-    // The tick count only ever holds whole numbers written here.
-    m_values.tickCount = numberToText(strictParse(m_values.tickCount).value_or(0) + 1);
-    QString twoDigits = m_values.tickCount;
+    ++m_values.tickCount;
+    QString twoDigits = numberToText(m_values.tickCount);
     if (twoDigits.size() == 1)
         twoDigits.prepend(u'0');
     m_values.secondsDisplay = u':' + twoDigits;
@@ -54,9 +53,9 @@ void CountdownClock::advanceTickCount()
 void CountdownClock::completeMinuteIfDue()
 {
     // The display is left at ":60" on the tick that completes a minute.
-    if (strictParse(m_values.tickCount).value_or(0) < 60)
+    if (m_values.tickCount < 60)
         return;
-    m_values.tickCount = numberToText(0);
+    m_values.tickCount = 0;
     m_values.elapsedMinutes = numberToText(lenientParse(m_values.elapsedMinutes) + 1);
 }
 

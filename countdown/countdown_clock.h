@@ -7,10 +7,12 @@ namespace countdown {
 
 inline const QString stoppedText = QStringLiteral("Zatrzymane");
 
-// What the window shows of the count. Kept as text, because each tick reads
-// its values back the same way the user sees them.
+// The count and what the window shows of it. The elapsed minutes are kept as
+// the text shown, "Zatrzymane" included: the target is compared with that
+// text as the user sees it.
 struct CountdownValues {
-    QString tickCount = QStringLiteral("0");
+    // Seconds into the current minute.
+    int tickCount = 0;
     QString elapsedMinutes = stoppedText;
     QString secondsDisplay = QStringLiteral(":00");
     bool running = false;

@@ -55,7 +55,7 @@ void ExpiryAlert::run()
     if (!m_window.waitInFront())
         return;
     const QString prompt = alertPrompt(m_window.targetText());
-    if (m_messageBoxes.show(prompt, runtime::StyleYesNoInformation) != runtime::AnswerYes)
+    if (!m_messageBoxes.ask(prompt))
         return;
     m_opener.openAddress(m_programFiles.readFirstLineOrAdmin(files::alertAddressFile));
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/number_text.h"
 #include "runtime/program_directory.h"
+#include "runtime/text_file.h"
 
 #include <QLocale>
 #include <utility>

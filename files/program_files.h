@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/text_file.h"
+#include "runtime/file_save.h"
 
 #include <QString>
 

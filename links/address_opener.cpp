@@ -10,7 +10,7 @@ AddressOpener::AddressOpener(runtime::Shell &shell, runtime::MessageBoxes &messa
 
 void AddressOpener::openAddress(const QByteArray &address)
 {
-    m_shell.open(address, [this] { m_messageBoxes.show(openFailedMessage, runtime::StyleOk); });
+    m_shell.open(address, [this] { m_messageBoxes.tell(openFailedMessage); });
 }
 
 } // namespace links

@@ -1,4 +1,4 @@
-#include "runtime/text_file.h"
+#include "runtime/file_save.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,12 +1,13 @@
-#include "runtime/text_file.h"
+#include "runtime/file_save.h"
 
-#include "runtime/program_directory.h"
+#include "runtime/file_descriptor.h"
+#include "runtime/save_reasons.h"
+#include "runtime/save_target.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,9 +19,6 @@
 namespace runtime {
 namespace {
 
-// Links are followed this many times at most, as the system itself does.
-constexpr int maxLinks = 40;
-
 // The folder is opened as a place to make and name files in, which needs no
 // right to list it, where the system can.
 #ifdef O_PATH
@@ -29,106 +27,9 @@ constexpr int folderAsPlace = O_PATH;
 constexpr int folderAsPlace = O_RDONLY;
 #endif
 
-QString shown(const QByteArray &path)
-{
-    return shownPath(QFile::decodeName(path));
-}
-
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
 QByteArray nameOf(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
-}
-
-// What a file that is no regular file is, for the user.
-QString kindOf(mode_t mode)
-{
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("urządzenie");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("potok nazwany");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("gniazdo");
-    if (S_ISDIR(mode))
-        return QStringLiteral("folder");
-    return QStringLiteral("plik specjalny");
-}
-
-// Why a step in the folder failed, in the user's words. The system's own
-// texts follow the locale's language, which need not be the program's.
-QString folderReason(int error, const QByteArray &folder)
-{
-    const QString name = shown(folder);
-    switch (error) {
-    case ENOENT:
-        return QStringLiteral("folder %1 nie istnieje").arg(name);
-    case ENOTDIR:
-        return QStringLiteral("%1 nie jest folderem").arg(name);
-    case EACCES:
-        return QStringLiteral("brak uprawnień do zapisu w folderze %1").arg(name);
-    case EPERM:
-        return QStringLiteral("system nie pozwala na zmiany w folderze %1").arg(name);
-    case EROFS:
-        return QStringLiteral("folder %1 leży na nośniku tylko do odczytu").arg(name);
-    case ENOSPC:
-        return QStringLiteral("brak miejsca na dysku w folderze %1").arg(name);
-    case EDQUOT:
-        return QStringLiteral("wyczerpany przydział miejsca na dysku w folderze %1").arg(name);
-    case EFBIG:
-        return QStringLiteral("plik w folderze %1 przekroczyłby dozwolony rozmiar").arg(name);
-    case ELOOP:
-        return QStringLiteral("dowiązania w %1 tworzą pętlę lub są zbyt długim łańcuchem").arg(name);
-    case ENAMETOOLONG:
-        return QStringLiteral("ścieżka %1 jest za długa").arg(name);
-    case EIO:
-        return QStringLiteral("błąd zapisu na dysk w folderze %1").arg(name);
-    default:
-        return QStringLiteral("błąd systemu numer %1 w folderze %2").arg(error).arg(name);
-    }
-}
-
-struct Target {
-    QByteArray path; // the file that takes the bytes; a link's final target
-    QString refusal; // why it may not be written; empty when it may
-};
-
-// Follows links from `path` to the file they name. Only a regular file, or
-// none yet, may be written: replacing a device, a pipe or a socket breaks
-// what uses it, and a folder cannot take the bytes.
-Target resolveTarget(const QByteArray &path)
-{
-    QByteArray current = path;
-    for (int links = 0; links <= maxLinks; ++links) {
-        struct stat status {};
-        if (::lstat(current.constData(), &status) != 0) {
-            if (errno == ENOENT)
-                return {current, {}};
-            return {current, folderReason(errno, folderOf(current))};
-        }
-        if (S_ISREG(status.st_mode))
-            return {current, {}};
-        if (!S_ISLNK(status.st_mode)) {
-            const QString kind = kindOf(status.st_mode);
-            if (current == path)
-                return {current, QStringLiteral("%1 to nie zwykły plik, tylko %2").arg(shown(path), kind)};
-            return {current, QStringLiteral("%1 wskazuje na %2, a to nie zwykły plik, tylko %3")
-                                 .arg(shown(path), shown(current), kind)};
-        }
-        QByteArray linked(static_cast<qsizetype>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1, '\0');
-        const ssize_t length = ::readlink(current.constData(), linked.data(), static_cast<size_t>(linked.size()));
-        if (length < 0 || length >= linked.size())
-            return {current, folderReason(length < 0 ? errno : ENAMETOOLONG, folderOf(current))};
-        linked.truncate(length);
-        current = linked.startsWith('/') ? linked : folderOf(current) + '/' + linked;
-    }
-    return {current, folderReason(ELOOP, folderOf(path))};
 }
 
 // A name no user gives a file: "." , the file's name, ".saving-" and eight
@@ -168,81 +69,77 @@ bool stillNamed(int folder, const QByteArray &entry, int fd)
 // save that was killed in between; another copy's save in progress cannot.
 void removeLeftoverTemporaries(int folder, const QByteArray &name)
 {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (!entries) {
-        if (listing >= 0)
-            ::close(listing);
+    FileDescriptor listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR *entries = listing.isOpen() ? ::fdopendir(listing.get()) : nullptr;
+    if (!entries)
         return;
-    }
+    // The listing closes it from now on.
+    listing.release();
     const QByteArray prefix = temporaryPrefix(name);
     while (const dirent *entry = ::readdir(entries)) {
         const QByteArray entryName(entry->d_name);
         if (!isTemporaryName(entryName, prefix))
             continue;
-        int fd = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            fd = ::openat(folder, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        FileDescriptor fd(::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.isOpen())
+            fd.reset(::openat(folder, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.isOpen())
             continue;
         struct stat status {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
-            && stillNamed(folder, entryName, fd))
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode)
+            && stillNamed(folder, entryName, fd.get()))
             ::unlinkat(folder, entry->d_name, 0);
-        ::close(fd);
     }
     ::closedir(entries);
 }
 
-// A new file in the folder that nobody else can see yet, locked; -1 and errno
-// when none can be made.
-int createUnnamedFile(int folder)
+// A new file in the folder that nobody else can see yet, locked; none, and
+// errno, when none can be made.
+FileDescriptor createUnnamedFile(int folder)
 {
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) == 0) {
-        const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::flock(fd, LOCK_EX);
+        FileDescriptor fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (fd.isOpen()) {
+            ::flock(fd.get(), LOCK_EX);
             return fd;
         }
         // Some file systems make no unnamed files; a named one then serves.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return -1;
+            return fd;
     }
 #endif
     errno = EOPNOTSUPP;
-    return -1;
+    return FileDescriptor();
 }
 
 // A new, locked file under a temporary name, which `temporary` receives.
 // Another copy's cleanup may remove the name before the lock is taken; then
 // a new name is tried.
-int createNamedTemporary(int folder, const QByteArray &name, QByteArray &temporary)
+FileDescriptor createNamedTemporary(int folder, const QByteArray &name, QByteArray &temporary)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray candidate = newTemporaryName(name);
-        const int fd
-            = ::openat(folder, candidate.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
+        FileDescriptor fd(
+            ::openat(folder, candidate.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!fd.isOpen()) {
             if (errno == EEXIST)
                 continue;
-            return -1;
+            return fd;
         }
-        if (::flock(fd, LOCK_EX) != 0) {
+        if (::flock(fd.get(), LOCK_EX) != 0) {
             const int error = errno;
             ::unlinkat(folder, candidate.constData(), 0);
-            ::close(fd);
             errno = error;
-            return -1;
+            return FileDescriptor();
         }
-        if (stillNamed(folder, candidate, fd)) {
+        if (stillNamed(folder, candidate, fd.get())) {
             temporary = candidate;
             return fd;
         }
-        ::close(fd);
     }
     errno = EEXIST;
-    return -1;
+    return FileDescriptor();
 }
 
 // Gives the unnamed file a temporary name beside the file it will replace,
@@ -293,11 +190,9 @@ bool writeAll(int fd, const QByteArray &content)
 // system.
 void syncFolder(int folder)
 {
-    const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (readable < 0)
-        return;
-    ::fsync(readable);
-    ::close(readable);
+    const FileDescriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.isOpen())
+        ::fsync(readable.get());
 }
 
 bool folderIsGone(int folder)
@@ -319,8 +214,6 @@ public:
     {
         if (!m_temporary.isEmpty())
             ::unlinkat(m_folder, m_temporary.constData(), 0);
-        if (m_fd >= 0)
-            ::close(m_fd);
     }
 
     WriteResult run(const QByteArray &content)
@@ -328,10 +221,9 @@ public:
         struct stat previous {};
         const bool exists = ::fstatat(m_folder, m_name.constData(), &previous, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && !S_ISREG(previous.st_mode))
-            return failed(
-                QStringLiteral("%1 to nie zwykły plik, tylko %2").arg(shown(filePath()), kindOf(previous.st_mode)));
+            return failed(notARegularFile(shownNativePath(filePath()), previous.st_mode));
         if (exists && ::faccessat(m_folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
-            return failed(QStringLiteral("plik %1 jest tylko do odczytu").arg(shown(filePath())));
+            return failed(readOnlyFile(shownNativePath(filePath())));
         removeLeftoverTemporaries(m_folder, m_name);
         // A file with other names (hard links) keeps them all only when its
         // own content changes, as editors keep them.
@@ -339,22 +231,22 @@ public:
             return writeInPlace(content, 0);
 
         m_fd = createUnnamedFile(m_folder);
-        const bool unnamed = m_fd >= 0;
+        const bool unnamed = m_fd.isOpen();
         if (!unnamed && errno == EOPNOTSUPP)
             m_fd = createNamedTemporary(m_folder, m_name, m_temporary);
-        if (m_fd < 0) {
+        if (!m_fd.isOpen()) {
             // No new file beside it (a folder the user may not write to),
             // but the file itself may be written: as any editor would.
             const int error = errno;
             return exists ? writeInPlace(content, error) : failedInFolder(error);
         }
         if (exists)
-            takeOverOwnershipAndMode(m_fd, previous);
+            takeOverOwnershipAndMode(m_fd.get(), previous);
         // The bytes reach the disk before the file takes the name, so a power
         // cut leaves the old file or the new one, never an empty one.
-        if (!writeAll(m_fd, content) || ::fsync(m_fd) != 0)
+        if (!writeAll(m_fd.get(), content) || ::fsync(m_fd.get()) != 0)
             return failedInFolder(errno);
-        if (unnamed && !nameUnnamedFile(m_fd, m_folder, m_name, m_temporary))
+        if (unnamed && !nameUnnamedFile(m_fd.get(), m_folder, m_name, m_temporary))
             return failedInFolder(errno);
         if (::renameat(m_folder, m_temporary.constData(), m_folder, m_name.constData()) != 0)
             return failedInFolder(errno);
@@ -370,14 +262,14 @@ private:
     // is told by `openError` where given: why no new file could be made.
     WriteResult writeInPlace(const QByteArray &content, int openError)
     {
-        m_fd = ::openat(m_folder, m_name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (m_fd < 0)
+        m_fd.reset(::openat(m_folder, m_name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!m_fd.isOpen())
             return failedInFolder(openError != 0 ? openError : errno);
         struct stat opened {};
-        if (::fstat(m_fd, &opened) != 0 || !S_ISREG(opened.st_mode))
-            return failed(
-                QStringLiteral("%1 to nie zwykły plik, tylko %2").arg(shown(filePath()), kindOf(opened.st_mode)));
-        if (!writeAll(m_fd, content) || ::ftruncate(m_fd, content.size()) != 0 || ::fsync(m_fd) != 0)
+        if (::fstat(m_fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+            return failed(notARegularFile(shownNativePath(filePath()), opened.st_mode));
+        if (!writeAll(m_fd.get(), content) || ::ftruncate(m_fd.get(), content.size()) != 0
+            || ::fsync(m_fd.get()) != 0)
             return failedInFolder(errno);
         return {true, {}};
     }
@@ -389,14 +281,14 @@ private:
     WriteResult failedInFolder(int error) const
     {
         if (folderIsGone(m_folder))
-            return failed(QStringLiteral("folder %1 został usunięty").arg(shown(m_folderPath)));
-        return failed(folderReason(error, m_folderPath));
+            return failed(folderRemoved(shownNativePath(m_folderPath)));
+        return failed(reasonInFolder(error, m_folderPath));
     }
 
     int m_folder;
     QByteArray m_folderPath;
     QByteArray m_name;
-    int m_fd = -1;
+    FileDescriptor m_fd;
     QByteArray m_temporary; // the name the new file has while it has one
 };
 
@@ -404,20 +296,16 @@ private:
 
 WriteResult replaceFileContent(const QString &path, const QByteArray &content)
 {
-    const Target target = resolveTarget(QFile::encodeName(path));
+    const SaveTarget target = followToSaveTarget(QFile::encodeName(path));
     if (!target.refusal.isEmpty())
         return {false, target.refusal};
     const QByteArray folderPath = folderOf(target.path);
-    const int folder = ::open(folderPath.constData(), folderAsPlace | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return {false, folderReason(errno, folderPath)};
-    if (folderIsGone(folder)) {
-        ::close(folder);
-        return {false, QStringLiteral("folder %1 został usunięty").arg(shown(folderPath))};
-    }
-    WriteResult result = SaveInFolder(folder, folderPath, nameOf(target.path)).run(content);
-    ::close(folder);
-    return result;
+    const FileDescriptor folder(::open(folderPath.constData(), folderAsPlace | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return {false, reasonInFolder(errno, folderPath)};
+    if (folderIsGone(folder.get()))
+        return {false, folderRemoved(shownNativePath(folderPath))};
+    return SaveInFolder(folder.get(), folderPath, nameOf(target.path)).run(content);
 }
 
 } // namespace runtime

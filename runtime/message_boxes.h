@@ -7,23 +7,15 @@ namespace runtime {
 // The application's title: every message box shows it.
 inline const QString applicationTitle = QStringLiteral("Zadarid do Trelk'a");
 
-// Message box styles and answers as the program uses them.
-enum MessageStyle : int {
-    StyleOk = 0,                 // an OK button, no icon
-    StyleYesNoInformation = 68,  // Yes and No with the information icon
-};
-enum MessageAnswer : int {
-    AnswerOk = 1,
-    AnswerYes = 6,
-    AnswerNo = 7,
-};
-
 // Modal questions and notices to the user, titled with the application title.
+// Both block until the user has answered.
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    // Blocks until answered; returns the button pressed.
-    virtual int show(const QString &prompt, MessageStyle style) = 0;
+    // A question with "Tak" and "Nie" and the information icon: true for "Tak".
+    virtual bool ask(const QString &question) = 0;
+    // A notice with "OK" alone and no icon.
+    virtual void tell(const QString &message) = 0;
 };
 
 } // namespace runtime

@@ -6,10 +6,17 @@ class QMenu;
 
 namespace runtime {
 
+// What the user asked of the icon. Which click means which depends on the
+// tray host; a click that means neither is no gesture.
+enum class TrayGesture {
+    Restore,  // back to the window
+    OpenMenu, // the program pops up the icon's menu
+};
+
 // The program's one icon in the desktop's notification area.
 class TrayIcon {
 public:
-    using CallbackHandler = std::function<void(int mouseMessage)>;
+    using GestureHandler = std::function<void(TrayGesture)>;
 
     virtual ~TrayIcon() = default;
     // False on a desktop with no notification area at all.
@@ -25,10 +32,9 @@ public:
     // Asked again and again; where finding out takes a while, the answer
     // may be the one found at the previous asking.
     virtual bool isDrawn() = 0;
-    // The icon's clicks, as mouse message numbers.
-    virtual void setCallbackHandler(CallbackHandler handler) = 0;
+    virtual void setGestureHandler(GestureHandler handler) = 0;
     // The icon's menu, for desktops that draw it themselves beside the icon;
-    // elsewhere the program pops it up when the icon's callback asks for it.
+    // elsewhere the program pops it up at the OpenMenu gesture.
     virtual void setMenu(QMenu *menu) = 0;
 };
 

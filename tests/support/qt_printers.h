@@ -3,6 +3,7 @@
 // Readable Qt values in test failure messages.
 
 #include <QByteArray>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,11 @@
 inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QPointF &point, std::ostream *out)
+{
+    *out << '(' << point.x() << ", " << point.y() << ')';
 }
 
 inline void PrintTo(const QByteArray &bytes, std::ostream *out)

@@ -39,10 +39,9 @@ protected:
         }
     }
 
-    void expectValues(const char *tickCount, const char *secondsDisplay,
-                      const char *elapsedMinutes) const
+    void expectValues(int tickCount, const char *secondsDisplay, const char *elapsedMinutes) const
     {
-        EXPECT_EQ(clock.values().tickCount, QString::fromUtf8(tickCount));
+        EXPECT_EQ(clock.values().tickCount, tickCount);
         EXPECT_EQ(clock.values().secondsDisplay, QString::fromUtf8(secondsDisplay));
         EXPECT_EQ(clock.values().elapsedMinutes, QString::fromUtf8(elapsedMinutes));
     }
@@ -67,7 +66,7 @@ protected:
 TEST_F(CountdownClockTest, StartsStoppedWithTheDesignTexts)
 {
     EXPECT_FALSE(clock.isRunning());
-    expectValues("0", ":00", "Zatrzymane");
+    expectValues(0, ":00", "Zatrzymane");
 }
 
 TEST_F(CountdownClockTest, TimelineAcrossTheFirstMinutes)
@@ -75,17 +74,17 @@ TEST_F(CountdownClockTest, TimelineAcrossTheFirstMinutes)
     restart();
     EXPECT_TRUE(clock.isRunning());
     // The seconds display keeps its text until the first tick.
-    expectValues("0", ":00", "0");
+    expectValues(0, ":00", "0");
 
     const struct {
         int tick;
-        const char *tickCount;
+        int tickCount;
         const char *secondsDisplay;
         const char *elapsedMinutes;
     } timeline[] = {
-        {1, "1", ":01", "0"},    {9, "9", ":09", "0"},     {10, "10", ":10", "0"},
-        {59, "59", ":59", "0"},  {60, "0", ":60", "1"},    {61, "1", ":01", "1"},
-        {119, "59", ":59", "1"}, {120, "0", ":60", "2"},   {121, "1", ":01", "2"},
+        {1, 1, ":01", "0"},    {9, 9, ":09", "0"},   {10, 10, ":10", "0"},
+        {59, 59, ":59", "0"},  {60, 0, ":60", "1"},  {61, 1, ":01", "1"},
+        {119, 59, ":59", "1"}, {120, 0, ":60", "2"}, {121, 1, ":01", "2"},
     };
     for (const auto &step : timeline) {
         runTicks(step.tick - ticksSinceRestart);
@@ -141,7 +140,7 @@ TEST_F(CountdownClockTest, TargetThatIsNoWholeCountNeverFires)
         runTicks(10 * 60);
         EXPECT_TRUE(expiries.empty());
         EXPECT_TRUE(clock.isRunning());
-        expectValues("0", ":60", "10");
+        expectValues(0, ":60", "10");
     }
 }
 
@@ -149,7 +148,7 @@ TEST_F(CountdownClockTest, TargetLoweredBelowTheCountNeverFires)
 {
     restart();
     runTicks(7 * 60);
-    expectValues("0", ":60", "7");
+    expectValues(0, ":60", "7");
     target = QStringLiteral("5");
     runTicks(60);
     EXPECT_EQ(clock.values().elapsedMinutes, QStringLiteral("8"));
@@ -163,7 +162,7 @@ TEST_F(CountdownClockTest, TargetTypedEqualToTheCountFiresAtTheNextTick)
 {
     restart();
     runTicks(7 * 60 + 23);
-    expectValues("23", ":23", "7");
+    expectValues(23, ":23", "7");
     target = QStringLiteral("7");
     runTicks(1);
     ASSERT_EQ(expiries.size(), 1u);
@@ -180,11 +179,11 @@ TEST_F(CountdownClockTest, RestartDuringACountStartsOverAndKeepsTheSecondsUntilT
     clock.restart();
     ticksSinceRestart = 0;
     EXPECT_TRUE(clock.isRunning());
-    expectValues("0", ":45", "0");
+    expectValues(0, ":45", "0");
     EXPECT_EQ(shown.elapsedMinutes, QStringLiteral("0"));
 
     runTicks(1);
-    expectValues("1", ":01", "0");
+    expectValues(1, ":01", "0");
     runTicks(60);
     // The minute counts from the restart, not from the first start.
     ASSERT_EQ(expiries.size(), 1u);
@@ -205,14 +204,14 @@ TEST_F(CountdownClockTest, AfterTheAlertTheLastSecondsStayUntilTheFirstTickOfThe
         runTicks(2 * 60);
         ASSERT_EQ(expiries.size(), 1u);
         EXPECT_FALSE(clock.isRunning());
-        expectValues("0", c.secondsDisplay, "Zatrzymane");
+        expectValues(0, c.secondsDisplay, "Zatrzymane");
         EXPECT_EQ(shown.elapsedMinutes, QStringLiteral("Zatrzymane"));
 
         target = QStringLiteral("20");
         restart();
-        expectValues("0", c.secondsDisplay, "0");
+        expectValues(0, c.secondsDisplay, "0");
         runTicks(1);
-        expectValues("1", ":01", "0");
+        expectValues(1, ":01", "0");
     }
 }
 

@@ -65,32 +65,17 @@ private:
     std::vector<std::string> &m_steps;
 };
 
-class FakeSound : public runtime::AlertSound {
-public:
-    explicit FakeSound(std::vector<std::string> &steps)
-        : m_steps(steps)
-    {
-    }
-    void play(const QString &path) override
-    {
-        m_steps.push_back("sound");
-        played.append(path);
-    }
-    QStringList played;
-
-private:
-    std::vector<std::string> &m_steps;
-};
-
 class ExpiryAlertTest : public testing::Test {
 protected:
     ExpiryAlertTest()
     {
-        boxes.onShow = [this](const QString &, int style) {
-            steps.push_back(style == runtime::StyleYesNoInformation ? "ask" : "message");
-            if (style == runtime::StyleYesNoInformation)
+        boxes.onShow = [this](const ShownBox &box) {
+            const bool question = box.kind == ShownBox::Question;
+            steps.push_back(question ? "ask" : "message");
+            if (question)
                 stateWhileAsking = {clock.values(), window.visible, window.iconShown};
         };
+        sound.onPlay = [this] { steps.push_back("sound"); };
         shell.onOpen = [this](const QByteArray &) { steps.push_back("open"); };
     }
 
@@ -110,7 +95,7 @@ protected:
     ScriptedMessageBoxes boxes;
     links::AddressOpener opener{shell, boxes};
     FakeAlertWindow window{steps};
-    FakeSound sound{steps};
+    RecordingSound sound;
     countdown::CountdownClock clock{{
         [this] { return window.target; },
         [] {},
@@ -128,7 +113,7 @@ protected:
 
 TEST_F(ExpiryAlertTest, StepsComeInOrderAndTheCountIsStoppedBeforeTheQuestion)
 {
-    boxes.answer = runtime::AnswerYes;
+    boxes.answer = true;
     countToTheAlert();
 
     const std::vector<std::string> expected = {"remove icon", "stop", "sound", "show window",
@@ -138,7 +123,7 @@ TEST_F(ExpiryAlertTest, StepsComeInOrderAndTheCountIsStoppedBeforeTheQuestion)
     EXPECT_EQ(sound.played[0], dir.path() + QStringLiteral("/wycie.wav"));
 
     EXPECT_FALSE(stateWhileAsking.values.running);
-    EXPECT_EQ(stateWhileAsking.values.tickCount, QStringLiteral("0"));
+    EXPECT_EQ(stateWhileAsking.values.tickCount, 0);
     EXPECT_EQ(stateWhileAsking.values.elapsedMinutes, QStringLiteral("Zatrzymane"));
     EXPECT_EQ(stateWhileAsking.values.secondsDisplay, QStringLiteral(":60"));
     EXPECT_TRUE(stateWhileAsking.windowVisible);
@@ -153,8 +138,8 @@ TEST_F(ExpiryAlertTest, PromptCarriesTheTargetAsTyped)
         window.target = QString::fromUtf8(typed);
         countToTheAlert();
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].prompt, expectedPrompt(window.target));
-        EXPECT_EQ(boxes.shown[0].style, 68);
+        EXPECT_EQ(boxes.shown[0].text, expectedPrompt(window.target));
+        EXPECT_EQ(boxes.shown[0].kind, ShownBox::Question);
     }
 }
 
@@ -204,7 +189,7 @@ TEST_F(ExpiryAlertTest, YesOpensTheFirstLineOfGoTxtUnchanged)
         {"empty first line", QByteArray("\r\nhttp://trelk.example\r\n"), ""},
         {"Latin-2 letters", QByteArray("http://trelk.example/\xb1\xe6\xea\r\n"), "http://trelk.example/\xb1\xe6\xea"},
     };
-    boxes.answer = runtime::AnswerYes;
+    boxes.answer = true;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(dir.filePath(files::alertAddressFile));
@@ -218,10 +203,10 @@ TEST_F(ExpiryAlertTest, YesOpensTheFirstLineOfGoTxtUnchanged)
 
 TEST_F(ExpiryAlertTest, GoTxtIsReadAtTheAnswerNotBefore)
 {
-    boxes.answer = runtime::AnswerYes;
+    boxes.answer = true;
     dir.write(QStringLiteral("go.txt"), "http://old.example\r\n");
     // Edited while the question waits.
-    boxes.onShow = [this](const QString &, int) {
+    boxes.onShow = [this](const ShownBox &) {
         dir.write(QStringLiteral("go.txt"), "http://new.example\r\n");
     };
     countToTheAlert();
@@ -231,7 +216,7 @@ TEST_F(ExpiryAlertTest, GoTxtIsReadAtTheAnswerNotBefore)
 TEST_F(ExpiryAlertTest, NoOpensNothingAndLeavesTheCountStopped)
 {
     dir.write(QStringLiteral("go.txt"), "http://trelk.example\r\n");
-    boxes.answer = runtime::AnswerNo;
+    boxes.answer = false;
     countToTheAlert();
 
     EXPECT_TRUE(shell.opened.isEmpty());
@@ -288,9 +273,9 @@ TEST_F(ExpiryAlertTest, GoTxtIsOpenedOnlyForYes)
 {
     dir.write(QStringLiteral("go.txt"), "http://trelk.example\r\n");
     const struct {
-        int answer;
+        bool answer;
         bool opened;
-    } cases[] = {{runtime::AnswerNo, false}, {runtime::AnswerYes, true}};
+    } cases[] = {{false, false}, {true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "answer " << c.answer);
         boxes.answer = c.answer;
@@ -305,14 +290,14 @@ TEST_F(ExpiryAlertTest, GoTxtIsOpenedOnlyForYes)
 TEST_F(ExpiryAlertTest, RefusedAddressGivesExactlyOneErrorMessage)
 {
     // No go.txt: "admin" goes to the desktop, which refuses it.
-    boxes.answer = runtime::AnswerYes;
+    boxes.answer = true;
     shell.accepts = false;
     countToTheAlert();
 
     EXPECT_EQ(shell.opened, QByteArrayList{"admin"});
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].prompt, QString::fromUtf8("Błąd przy otwieraniu pliku!"));
-    EXPECT_EQ(boxes.shown[1].style, 0);
+    EXPECT_EQ(boxes.shown[1].text, QString::fromUtf8("Błąd przy otwieraniu pliku!"));
+    EXPECT_EQ(boxes.shown[1].kind, ShownBox::Notice);
     const std::vector<std::string> expected = {"remove icon", "stop", "sound", "show window",
                                                "wait in front", "ask", "open", "message"};
     EXPECT_EQ(steps, expected);
@@ -322,10 +307,10 @@ TEST_F(ExpiryAlertTest, RefusedAddressGivesExactlyOneErrorMessage)
 TEST_F(ExpiryAlertTest, AcceptedAddressShowsNoFurtherMessage)
 {
     dir.write(QStringLiteral("go.txt"), "http://trelk.example\r\n");
-    boxes.answer = runtime::AnswerYes;
+    boxes.answer = true;
     countToTheAlert();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].style, 68);
+    EXPECT_EQ(boxes.shown[0].kind, ShownBox::Question);
 }
 
 } // namespace

@@ -116,8 +116,8 @@ TEST_F(WebLinksTest, RefusalShowsExactlyOneErrorMessagePerCommand)
         (webLinks.*c.command)();
         EXPECT_EQ(shell.opened.size(), 1);
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].prompt, QString::fromUtf8("Błąd przy otwieraniu pliku!"));
-        EXPECT_EQ(boxes.shown[0].style, 0);
+        EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8("Błąd przy otwieraniu pliku!"));
+        EXPECT_EQ(boxes.shown[0].kind, ShownBox::Notice);
     }
 }
 

@@ -3,13 +3,10 @@
 // The real window with recording stand-ins for the desktop's services and a
 // temporary folder as its program directory.
 
-#include "runtime/alert_sound.h"
-#include "runtime/message_boxes.h"
-#include "runtime/shell.h"
-#include "runtime/tray_icon.h"
 #include "window/reminder_window.h"
 
 #include "qt_printers.h"
+#include "recording_fakes.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -36,90 +33,12 @@
 
 namespace widget_tests {
 
-class RecordingShell final : public runtime::Shell {
-public:
-    // Recorded as text: the window's tests are about which address each
-    // command opens; the bytes themselves are the core's tests' matter.
-    void open(const QByteArray &address, std::function<void()> onFailure) override
-    {
-        opened.append(QString::fromUtf8(address));
-        if (!accepts)
-            onFailure();
-    }
-
-    QStringList opened;
-    bool accepts = true;
-};
-
-struct Prompt {
-    QString text;
-    int style = -1;
-};
-
-// Answers with the preset answers in turn (OK once they run out) and records
-// what was asked. onShow runs while the "box" is up, to look at the window
-// the way the user sees it behind the question.
-class ScriptedMessageBoxes final : public runtime::MessageBoxes {
-public:
-    int show(const QString &prompt, runtime::MessageStyle style) override
-    {
-        prompts.push_back({prompt, style});
-        if (onShow)
-            onShow(prompt);
-        if (answers.empty())
-            return runtime::AnswerOk;
-        const int answer = answers.front();
-        answers.erase(answers.begin());
-        return answer;
-    }
-
-    std::vector<Prompt> prompts;
-    std::vector<int> answers;
-    std::function<void(const QString &)> onShow;
-};
-
-class RecordingSound final : public runtime::AlertSound {
-public:
-    void play(const QString &path) override { played.append(path); }
-
-    QStringList played;
-};
-
-class FakeTray final : public runtime::TrayIcon {
-public:
-    bool isAvailable() const override { return available; }
-    void add() override
-    {
-        ++adds;
-        shown = draws;
-    }
-    void remove() override
-    {
-        ++removes;
-        shown = false;
-    }
-    bool isShown() const override { return shown; }
-    bool isDrawn() override { return shown && available; }
-    void setCallbackHandler(CallbackHandler callback) override { handler = std::move(callback); }
-    void setMenu(QMenu *offered) override { menu = offered; }
-
-    // A click on the icon, as the desktop reports it.
-    void deliver(int mouseMessage)
-    {
-        ASSERT_TRUE(handler) << "the window never registered for the icon's clicks";
-        handler(mouseMessage);
-    }
-
-    bool available = true;
-    // False: a notification area where nothing draws the icon, which
-    // therefore stays away.
-    bool draws = true;
-    bool shown = false;
-    int adds = 0;
-    int removes = 0;
-    CallbackHandler handler;
-    QMenu *menu = nullptr;
-};
+using testing_support::FakeTray;
+using testing_support::RecordingShell;
+using testing_support::RecordingSound;
+using testing_support::ScriptedMessageBoxes;
+using testing_support::ShownBox;
+using runtime::TrayGesture;
 
 // What QCoreApplication::exec() returns when the window never ended it.
 constexpr int loopNotEnded = 99;

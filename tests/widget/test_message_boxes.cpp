@@ -2,7 +2,7 @@
 // title, and the prompt's lines kept whole while the screen is wide enough.
 
 #include "countdown/expiry_alert.h"
-#include "runtime/desktop/qt_message_boxes.h"
+#include "desktop/qt_message_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,19 +20,16 @@
 
 namespace {
 
-// Shows a box, runs look on it once it is up and then answers with the key.
-int showAndAnswer(const QString &prompt, runtime::MessageStyle style, Qt::Key key,
-                  const std::function<void(QMessageBox *)> &look)
+// Runs look on the next box once it is up and then answers it with the key.
+void answerWhenUp(Qt::Key key, const std::function<void(QMessageBox *)> &look)
 {
-    runtime::QtMessageBoxes boxes;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [=] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr) << "no message box is up";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
         look(box);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, key);
     });
-    return boxes.show(prompt, style);
 }
 
 QLabel *promptLabel(QMessageBox *box)
@@ -42,37 +39,38 @@ QLabel *promptLabel(QMessageBox *box)
 
 TEST(MessageBoxes, QuestionAnswersTakOnEnterAndNieOnEscapeWithTheInformationIcon)
 {
-    for (const auto &[key, answer] : {std::pair{Qt::Key_Return, runtime::AnswerYes},
-                                      std::pair{Qt::Key_Enter, runtime::AnswerYes},
-                                      std::pair{Qt::Key_Escape, runtime::AnswerNo}}) {
-        const int got = showAndAnswer(QStringLiteral("Chcesz ukryć program bez włączonego odliczania?"),
-                                      runtime::StyleYesNoInformation, key, [](QMessageBox *box) {
+    for (const auto &[key, answer] : {std::pair{Qt::Key_Return, true},
+                                      std::pair{Qt::Key_Enter, true},
+                                      std::pair{Qt::Key_Escape, false}}) {
+        answerWhenUp(key, [](QMessageBox *box) {
             EXPECT_EQ(box->windowTitle(), QStringLiteral("Zadarid do Trelk'a"));
             EXPECT_EQ(box->icon(), QMessageBox::Information);
             ASSERT_NE(box->defaultButton(), nullptr);
             EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Tak"));
             EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(box->defaultButton()));
         });
+        const bool got = runtime::QtMessageBoxes().ask(QStringLiteral("Chcesz ukryć program bez włączonego odliczania?"));
         EXPECT_EQ(got, answer) << QKeySequence(key).toString().toStdString();
     }
 }
 
 TEST(MessageBoxes, NarrowBoxIsWideEnoughForItsWholeTitle)
 {
-    showAndAnswer(QStringLiteral("Błąd"), runtime::StyleOk,
-                  Qt::Key_Return, [](QMessageBox *box) {
+    answerWhenUp(Qt::Key_Return, [](QMessageBox *box) {
         QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
         titleFont.setBold(true);
         const QFontMetrics metrics(titleFont);
         // The title beside the window's icon and at least two buttons.
         EXPECT_GE(box->width(), metrics.horizontalAdvance(box->windowTitle()) + 3 * metrics.height());
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->buttons().size(), 1);
     });
+    runtime::QtMessageBoxes().tell(QStringLiteral("Błąd"));
 }
 
 TEST(MessageBoxes, AlertPromptBreaksOnlyAtItsOwnLineBreaksWhenItFitsTheScreen)
 {
-    showAndAnswer(countdown::alertPrompt(QStringLiteral("20")), runtime::StyleYesNoInformation, Qt::Key_Escape,
-                  [](QMessageBox *box) {
+    answerWhenUp(Qt::Key_Escape, [](QMessageBox *box) {
         QLabel *label = promptLabel(box);
         ASSERT_NE(label, nullptr);
         const int longest = label->fontMetrics().horizontalAdvance(QStringLiteral(
@@ -82,15 +80,17 @@ TEST(MessageBoxes, AlertPromptBreaksOnlyAtItsOwnLineBreaksWhenItFitsTheScreen)
         EXPECT_GE(label->width(), longest);
         EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
     });
+    runtime::QtMessageBoxes().ask(countdown::alertPrompt(QStringLiteral("20")));
 }
 
 TEST(MessageBoxes, PromptWiderThanTheScreenIsWrappedWithinIt)
 {
     const QString longLine = QStringLiteral("słowo ").repeated(400);
-    showAndAnswer(longLine, runtime::StyleOk, Qt::Key_Return, [](QMessageBox *box) {
+    answerWhenUp(Qt::Key_Return, [](QMessageBox *box) {
         EXPECT_TRUE(promptLabel(box)->wordWrap());
         EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
     });
+    runtime::QtMessageBoxes().tell(longLine);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "reminder_window_fixture.h"
 
-#include "runtime/desktop/qt_message_boxes.h"
+#include "desktop/qt_message_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,7 +37,7 @@ TEST_F(WindowTest, MessageBoxClosedWhileTheWindowIsHiddenLeavesTheProgramRunning
             }
         });
         answerer.start();
-        realBoxes.show(QStringLiteral("Test"), runtime::StyleOk);
+        realBoxes.tell(QStringLiteral("Test"));
         answerer.stop();
         answered = true;
         // Whatever closing the box set off runs first; then the test ends the loop.

@@ -47,7 +47,7 @@ TEST_P(WindowClose, ClosingSavesTheTargetRemovesTheIconAndEndsTheProgram)
     EXPECT_EQ(readFile("licz.txt"), closeCase.saved);
     EXPECT_EQ(tray.removes, 1);
     EXPECT_FALSE(tray.shown);
-    EXPECT_TRUE(boxes.prompts.empty()) << "closing asked or reported: " << boxes.prompts[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown.empty()) << "closing asked or reported: " << boxes.shown[0].text.toStdString();
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -163,12 +163,12 @@ TEST_P(WindowSaveFailure, FailedSaveIsReportedOnceAndTheCloseStillEnds)
     });
 
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(boxes.prompts.size(), 1u);
-    EXPECT_TRUE(boxes.prompts[0].text.startsWith(QStringLiteral("Nie można zapisać pliku licz.txt")))
-        << boxes.prompts[0].text.toStdString();
-    EXPECT_GT(boxes.prompts[0].text.size(), QStringLiteral("Nie można zapisać pliku licz.txt").size())
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Nie można zapisać pliku licz.txt")))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_GT(boxes.shown[0].text.size(), QStringLiteral("Nie można zapisać pliku licz.txt").size())
         << "the message gives no reason";
-    EXPECT_EQ(boxes.prompts[0].style, runtime::StyleOk);
+    EXPECT_EQ(boxes.shown[0].kind, ShownBox::Notice);
     EXPECT_EQ(tray.removes, 1);
     EXPECT_FALSE(tray.shown);
     if (!existing.isEmpty()) {

@@ -33,7 +33,7 @@ TEST_P(WindowStart, TextBoxShowsTheSavedTargetAndTheCountIsStopped)
     EXPECT_EQ(sek(), QStringLiteral(":00"));
     EXPECT_FALSE(timer()->isActive());
     EXPECT_EQ(tray.adds, 0);
-    EXPECT_TRUE(boxes.prompts.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(LiczTxt, WindowStart, ::testing::Values(
@@ -123,7 +123,7 @@ TEST_F(WindowTest, TargetTypedDuringTheCountCountsFromTheNextTick)
     control<QLineEdit>("Text1")->setText(QStringLiteral("2"));
     tick();
 
-    ASSERT_EQ(boxes.prompts.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
     EXPECT_EQ(sek(), QStringLiteral(":06"));
 }
@@ -144,7 +144,7 @@ TEST_F(WindowTest, PastedNumberPastAnyCountIsKeptWholeAndNeverAlerts)
 
     click("Command1");
     tick(3 * 60);
-    EXPECT_TRUE(boxes.prompts.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(minuty(), QStringLiteral("3"));
 
     ASSERT_EQ(runEventLoopWith([this] { form->close(); }), 0);
@@ -167,11 +167,11 @@ struct WhatTheUserSaw {
     int soundsPlayed = 0;
 };
 
-class WindowAlert : public WindowTest, public ::testing::WithParamInterface<int> {};
+class WindowAlert : public WindowTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
 {
-    const int answer = GetParam();
+    const bool answer = GetParam();
     writeFile("go.txt", "http://trelk.example/strona?x=1\r\nsecond line\r\n");
     start();
     control<QLineEdit>("Text1")->setText(QStringLiteral("0"));
@@ -179,18 +179,18 @@ TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
     click("Command2"); // counting: into the tray without a question
     ASSERT_FALSE(form->isVisible());
     ASSERT_TRUE(tray.shown);
-    ASSERT_TRUE(boxes.prompts.empty());
+    ASSERT_TRUE(boxes.shown.empty());
 
     WhatTheUserSaw seen;
     boxes.answers = {answer};
-    boxes.onShow = [&](const QString &) {
+    boxes.onShow = [&](const ShownBox &) {
         seen = {form->isVisible(), tray.removes, minuty(), timer()->isActive(), int(sound.played.size())};
     };
     tick();
 
-    ASSERT_EQ(boxes.prompts.size(), 1u);
-    EXPECT_EQ(boxes.prompts[0].text, alertPromptFor0);
-    EXPECT_EQ(boxes.prompts[0].style, runtime::StyleYesNoInformation);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, alertPromptFor0);
+    EXPECT_EQ(boxes.shown[0].kind, ShownBox::Question);
     EXPECT_TRUE(seen.windowVisible) << "the question came up over a hidden window";
     EXPECT_EQ(seen.iconRemovals, 1);
     EXPECT_EQ(seen.minutes, QStringLiteral("Zatrzymane"));
@@ -198,8 +198,8 @@ TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
     EXPECT_EQ(seen.soundsPlayed, 1);
     EXPECT_EQ(sound.played, QStringList{path("wycie.wav")});
 
-    if (answer == runtime::AnswerYes)
-        EXPECT_EQ(shell.opened, QStringList{QStringLiteral("http://trelk.example/strona?x=1")});
+    if (answer)
+        EXPECT_EQ(shell.openedText(), QStringList{QStringLiteral("http://trelk.example/strona?x=1")});
     else
         EXPECT_TRUE(shell.opened.isEmpty());
     EXPECT_TRUE(form->isVisible());
@@ -207,7 +207,7 @@ TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
     EXPECT_FALSE(timer()->isActive());
     EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
     EXPECT_EQ(sek(), QStringLiteral(":01"));
-    EXPECT_EQ(boxes.prompts.size(), 1u) << "a second message followed the question";
+    EXPECT_EQ(boxes.shown.size(), 1u) << "a second message followed the question";
 
     // A restart after the alert counts from zero again.
     click("Command1");
@@ -215,8 +215,8 @@ TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
     EXPECT_TRUE(timer()->isActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answer, WindowAlert, ::testing::Values(runtime::AnswerYes, runtime::AnswerNo),
-                         [](const auto &info) { return info.param == runtime::AnswerYes ? "Yes" : "No"; });
+INSTANTIATE_TEST_SUITE_P(Answer, WindowAlert, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Yes" : "No"; });
 
 TEST_F(WindowTest, AlertWithTheWindowShownStillRemovesTheIconAndAsksOnce)
 {
@@ -224,13 +224,13 @@ TEST_F(WindowTest, AlertWithTheWindowShownStillRemovesTheIconAndAsksOnce)
     control<QLineEdit>("Text1")->setText(QStringLiteral("1"));
     click("Command1");
     tick(59);
-    EXPECT_TRUE(boxes.prompts.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 
-    boxes.answers = {runtime::AnswerNo};
+    boxes.answers = {false};
     tick();
 
-    ASSERT_EQ(boxes.prompts.size(), 1u);
-    EXPECT_TRUE(boxes.prompts[0].text.startsWith(QStringLiteral("Minęło 1 minut, ")));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Minęło 1 minut, ")));
     EXPECT_EQ(tray.removes, 1);
     EXPECT_EQ(sek(), QStringLiteral(":60"));
     EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
@@ -247,10 +247,10 @@ TEST_F(WindowTest, AlertFromAMinimisedWindowRestoresIt)
     ASSERT_TRUE(form->isMinimized());
 
     bool minimisedWhenAsked = true;
-    boxes.onShow = [&](const QString &) { minimisedWhenAsked = form->isMinimized(); };
+    boxes.onShow = [&](const ShownBox &) { minimisedWhenAsked = form->isMinimized(); };
     tick();
 
-    ASSERT_EQ(boxes.prompts.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_FALSE(minimisedWhenAsked) << "the question came up over a minimised window";
 }
 

@@ -52,9 +52,9 @@ TEST_F(WindowLinks, EachCommandOpensItsAddress)
     for (const Case &c : cases) {
         shell.opened.clear();
         use(c.command);
-        EXPECT_EQ(shell.opened, QStringList{c.address}) << c.command;
+        EXPECT_EQ(shell.openedText(), QStringList{c.address}) << c.command;
     }
-    EXPECT_TRUE(boxes.prompts.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(timer()->isActive());
     EXPECT_EQ(tray.adds, 0);
 }
@@ -66,7 +66,7 @@ TEST_F(WindowLinks, MissingIdFilesGiveAdmin)
     click("Command4");
     click("Command5");
 
-    EXPECT_EQ(shell.opened, QStringList({secondSite(QStringLiteral("admin")), signUp(QStringLiteral("admin"))}));
+    EXPECT_EQ(shell.openedText(), QStringList({secondSite(QStringLiteral("admin")), signUp(QStringLiteral("admin"))}));
 }
 
 TEST_F(WindowLinks, PolTxtIsReadAnewOnEveryClick)
@@ -82,7 +82,7 @@ TEST_F(WindowLinks, PolTxtIsReadAnewOnEveryClick)
     writeFile("pol2.txt", "signup\r\n");
     click("Command5");
 
-    EXPECT_EQ(shell.opened, QStringList({secondSite(QStringLiteral("first")), secondSite(QStringLiteral("second")),
+    EXPECT_EQ(shell.openedText(), QStringList({secondSite(QStringLiteral("first")), secondSite(QStringLiteral("second")),
                                          secondSite(QStringLiteral("third")), signUp(QStringLiteral("signup"))}));
 }
 
@@ -93,9 +93,9 @@ TEST_F(WindowLinks, RefusedAddressIsReportedOnce)
 
     click("Command3");
 
-    ASSERT_EQ(boxes.prompts.size(), 1u);
-    EXPECT_EQ(boxes.prompts[0].text, QStringLiteral("Błąd przy otwieraniu pliku!"));
-    EXPECT_EQ(boxes.prompts[0].style, runtime::StyleOk);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Błąd przy otwieraniu pliku!"));
+    EXPECT_EQ(boxes.shown[0].kind, ShownBox::Notice);
     EXPECT_TRUE(form->isVisible());
 }
 

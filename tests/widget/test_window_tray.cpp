@@ -1,10 +1,10 @@
-// "Ukryj", the icon's clicks and the pop-up menu, with a stand-in tray that
-// records the icon's coming and going and hands the window its clicks.
+// "Ukryj", the icon's gestures and the pop-up menu, with a stand-in tray that
+// records the icon's coming and going and hands the window its gestures.
 
 #include "reminder_window_fixture.h"
 
 #include "links/sites.h"
-#include "runtime/desktop/qt_tray_icon.h"
+#include "desktop/qt_tray_icon.h"
 
 #include <QAction>
 #include <QCursor>
@@ -30,7 +30,7 @@ struct HideCase {
     const char *name;
     bool counting;
     Tray tray;
-    std::optional<int> answer; // no value: no question expected
+    std::optional<bool> answer; // no value: no question expected
     Outcome outcome;
 };
 
@@ -57,11 +57,11 @@ TEST_P(WindowHide, UkryjAsksOnlyWhenStoppedAndPutsTheWindowAway)
     click("Command2");
 
     if (hideCase.answer) {
-        ASSERT_EQ(boxes.prompts.size(), 1u);
-        EXPECT_EQ(boxes.prompts[0].text, hideQuestion);
-        EXPECT_EQ(boxes.prompts[0].style, runtime::StyleYesNoInformation);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, hideQuestion);
+        EXPECT_EQ(boxes.shown[0].kind, ShownBox::Question);
     } else {
-        EXPECT_TRUE(boxes.prompts.empty()) << "asked while counting";
+        EXPECT_TRUE(boxes.shown.empty()) << "asked while counting";
     }
     switch (hideCase.outcome) {
     case Outcome::InTray:
@@ -88,13 +88,13 @@ TEST_P(WindowHide, UkryjAsksOnlyWhenStoppedAndPutsTheWindowAway)
 
 INSTANTIATE_TEST_SUITE_P(States, WindowHide, ::testing::Values(
     HideCase{"CountingNoQuestion", true, Tray::Drawing, std::nullopt, Outcome::InTray},
-    HideCase{"StoppedYes", false, Tray::Drawing, runtime::AnswerYes, Outcome::InTray},
-    HideCase{"StoppedNo", false, Tray::Drawing, runtime::AnswerNo, Outcome::Unchanged},
+    HideCase{"StoppedYes", false, Tray::Drawing, true, Outcome::InTray},
+    HideCase{"StoppedNo", false, Tray::Drawing, false, Outcome::Unchanged},
     HideCase{"NoTrayCounting", true, Tray::Missing, std::nullopt, Outcome::Minimised},
-    HideCase{"NoTrayStoppedYes", false, Tray::Missing, runtime::AnswerYes, Outcome::Minimised},
-    HideCase{"NoTrayStoppedNo", false, Tray::Missing, runtime::AnswerNo, Outcome::Unchanged},
+    HideCase{"NoTrayStoppedYes", false, Tray::Missing, true, Outcome::Minimised},
+    HideCase{"NoTrayStoppedNo", false, Tray::Missing, false, Outcome::Unchanged},
     HideCase{"TrayDrawingNothingCounting", true, Tray::NotDrawing, std::nullopt, Outcome::Minimised},
-    HideCase{"TrayDrawingNothingStoppedYes", false, Tray::NotDrawing, runtime::AnswerYes, Outcome::Minimised}),
+    HideCase{"TrayDrawingNothingStoppedYes", false, Tray::NotDrawing, true, Outcome::Minimised}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class WindowInTray : public WindowTest {
@@ -122,9 +122,9 @@ protected:
     }
 };
 
-TEST_F(WindowInTray, DoubleClickOnTheIconBringsTheWindowBackAndTheCountGoesOn)
+TEST_F(WindowInTray, RestoreOnTheIconBringsTheWindowBackAndTheCountGoesOn)
 {
-    tray.deliver(515);
+    tray.perform(TrayGesture::Restore);
 
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(tray.removes, 1);
@@ -133,25 +133,13 @@ TEST_F(WindowInTray, DoubleClickOnTheIconBringsTheWindowBackAndTheCountGoesOn)
     EXPECT_EQ(sek(), QStringLiteral(":03"));
     tick();
     EXPECT_EQ(sek(), QStringLiteral(":04"));
-    EXPECT_FALSE(form->trayCallbacks().busy());
+    EXPECT_FALSE(form->trayGestures().busy());
 }
 
-TEST_F(WindowInTray, OtherClicksOnTheIconDoNothing)
-{
-    for (int message : {512, 513, 514, 516, 518, 519, 520}) {
-        tray.deliver(message);
-        EXPECT_FALSE(form->isVisible()) << message;
-        EXPECT_FALSE(menu()->isVisible()) << message;
-        EXPECT_FALSE(form->trayCallbacks().busy()) << message;
-    }
-    EXPECT_EQ(tray.removes, 0);
-    EXPECT_TRUE(tray.shown);
-}
-
-TEST_F(WindowInTray, RightReleaseOpensTheMenuAtTheMouseWithItsSixEntries)
+TEST_F(WindowInTray, OpenMenuOnTheIconOpensTheMenuAtTheMouseWithItsSixEntries)
 {
     QCursor::setPos(100, 120);
-    tray.deliver(517);
+    tray.perform(TrayGesture::OpenMenu);
 
     ASSERT_TRUE(menu()->isVisible());
     EXPECT_EQ(menu()->pos(), QPoint(100, 120));
@@ -189,37 +177,36 @@ TEST_F(WindowInTray, RightReleaseOpensTheMenuAtTheMouseWithItsSixEntries)
     EXPECT_EQ(tray.menu, menu());
 }
 
-TEST_F(WindowInTray, ClicksWhileTheMenuIsOpenAreDroppedUntilItCloses)
+TEST_F(WindowInTray, GesturesWhileTheMenuIsOpenAreDroppedUntilItCloses)
 {
     QSignalSpy opened(menu(), &QMenu::aboutToShow);
-    tray.deliver(517);
+    tray.perform(TrayGesture::OpenMenu);
     ASSERT_TRUE(menu()->isVisible());
 
-    tray.deliver(517);
-    tray.deliver(515);
+    tray.perform(TrayGesture::OpenMenu);
+    tray.perform(TrayGesture::Restore);
 
     EXPECT_EQ(opened.count(), 1) << "a second menu was opened";
-    EXPECT_FALSE(form->isVisible()) << "a dropped double-click showed the window";
+    EXPECT_FALSE(form->isVisible()) << "a dropped Restore showed the window";
     EXPECT_EQ(tray.removes, 0);
-    EXPECT_TRUE(form->trayCallbacks().busy());
-    EXPECT_EQ(form->trayCallbacks().lastMessage(), 515);
+    EXPECT_TRUE(form->trayGestures().busy());
 
     QTest::keyClick(menu(), Qt::Key_Escape);
     ASSERT_FALSE(menu()->isVisible());
-    EXPECT_FALSE(form->trayCallbacks().busy());
+    EXPECT_FALSE(form->trayGestures().busy());
 
-    tray.deliver(515);
+    tray.perform(TrayGesture::Restore);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(tray.removes, 1);
 }
 
 TEST_F(WindowInTray, PokazFormularzShowsTheWindowAndRemovesTheIcon)
 {
-    tray.deliver(517);
+    tray.perform(TrayGesture::OpenMenu);
     choose("mnuPokaz");
 
     EXPECT_FALSE(menu()->isVisible());
-    EXPECT_FALSE(form->trayCallbacks().busy());
+    EXPECT_FALSE(form->trayGestures().busy());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(tray.removes, 1);
     EXPECT_FALSE(tray.shown);
@@ -231,24 +218,24 @@ TEST_F(WindowInTray, LinkEntriesOpenTheirSitesAndLeaveTheWindowInTheTray)
 {
     writeFile("pol.txt", "ref7\r\n");
 
-    tray.deliver(517);
+    tray.perform(TrayGesture::OpenMenu);
     choose("harnoxcom");
-    tray.deliver(517);
+    tray.perform(TrayGesture::OpenMenu);
     choose("pelmirov");
 
-    EXPECT_EQ(shell.opened, QStringList({QStringLiteral("http://") + links::firstSiteHost,
+    EXPECT_EQ(shell.openedText(), QStringList({QStringLiteral("http://") + links::firstSiteHost,
                                          QStringLiteral("http://") + links::secondSiteHost
                                              + QStringLiteral("/pages/index.php?refid=ref7")}));
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(tray.shown);
-    EXPECT_FALSE(form->trayCallbacks().busy());
+    EXPECT_FALSE(form->trayGestures().busy());
 }
 
 TEST_F(WindowInTray, KoniecSavesTheTargetRemovesTheIconAndEndsTheProgram)
 {
     writeFile("licz.txt", " 45 \r\n");
     control<QLineEdit>("Text1")->setText(QStringLiteral("33"));
-    tray.deliver(517);
+    tray.perform(TrayGesture::OpenMenu);
 
     const int status = runEventLoopWith([this] { choose("mnuMain"); });
 
@@ -256,33 +243,36 @@ TEST_F(WindowInTray, KoniecSavesTheTargetRemovesTheIconAndEndsTheProgram)
     EXPECT_EQ(readFile("licz.txt"), QByteArray(" 33 \r\n"));
     EXPECT_EQ(tray.removes, 1);
     EXPECT_FALSE(tray.shown);
-    EXPECT_TRUE(boxes.prompts.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(timer()->isActive());
 }
 
 } // namespace
 
-// What each activation means on each kind of tray: a StatusNotifierItem host
-// has a primary action where an XEmbed tray has the double click.
-TEST(TrayActivation, MapsToTheMouseMessageOfTheSameGesture)
+// What each activation asks for on each kind of tray: a StatusNotifierItem
+// host has a primary action where an XEmbed tray has the double click; a
+// single click there, a middle click and anything Qt cannot name ask nothing.
+TEST(TrayActivation, MapsToTheGestureItStandsFor)
 {
     using runtime::TrayHostKind;
     struct Case {
         QSystemTrayIcon::ActivationReason reason;
         TrayHostKind host;
-        int message;
+        std::optional<TrayGesture> gesture;
     };
     const Case cases[] = {
-        {QSystemTrayIcon::DoubleClick, TrayHostKind::XEmbed, 515},
-        {QSystemTrayIcon::Trigger, TrayHostKind::XEmbed, 514},
-        {QSystemTrayIcon::Context, TrayHostKind::XEmbed, 517},
-        {QSystemTrayIcon::MiddleClick, TrayHostKind::XEmbed, 520},
-        {QSystemTrayIcon::Trigger, TrayHostKind::StatusNotifier, 515},
-        {QSystemTrayIcon::Context, TrayHostKind::StatusNotifier, 517},
-        {QSystemTrayIcon::MiddleClick, TrayHostKind::StatusNotifier, 520},
-        {QSystemTrayIcon::Unknown, TrayHostKind::StatusNotifier, 512},
+        {QSystemTrayIcon::DoubleClick, TrayHostKind::XEmbed, TrayGesture::Restore},
+        {QSystemTrayIcon::Trigger, TrayHostKind::XEmbed, std::nullopt},
+        {QSystemTrayIcon::Context, TrayHostKind::XEmbed, TrayGesture::OpenMenu},
+        {QSystemTrayIcon::MiddleClick, TrayHostKind::XEmbed, std::nullopt},
+        {QSystemTrayIcon::Unknown, TrayHostKind::XEmbed, std::nullopt},
+        {QSystemTrayIcon::DoubleClick, TrayHostKind::StatusNotifier, TrayGesture::Restore},
+        {QSystemTrayIcon::Trigger, TrayHostKind::StatusNotifier, TrayGesture::Restore},
+        {QSystemTrayIcon::Context, TrayHostKind::StatusNotifier, TrayGesture::OpenMenu},
+        {QSystemTrayIcon::MiddleClick, TrayHostKind::StatusNotifier, std::nullopt},
+        {QSystemTrayIcon::Unknown, TrayHostKind::StatusNotifier, std::nullopt},
     };
     for (const Case &activation : cases)
-        EXPECT_EQ(runtime::trayMessageFor(activation.reason, activation.host), activation.message)
+        EXPECT_EQ(runtime::trayGestureFor(activation.reason, activation.host), activation.gesture)
             << activation.reason << (activation.host == TrayHostKind::StatusNotifier ? " on SNI" : " on XEmbed");
 }

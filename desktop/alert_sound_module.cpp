@@ -1,0 +1,53 @@
+#include "desktop/alert_sound_module.h"
+
+#include "runtime/message_boxes.h"
+#include "runtime/program_directory.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <utility>
+
+namespace runtime {
+namespace {
+
+// Only from beside the program: a module found anywhere else (the build
+// folder, the current folder) could be anyone's code.
+QFunctionPointer loadPlayer(const QString &programDirectory)
+{
+    const QString modulePath = pathInDirectory(programDirectory, QStringLiteral("zadarid_alert_sound"));
+    if (modulePath.isEmpty())
+        return nullptr;
+    QLibrary module(modulePath);
+    return module.resolve("zadaridPlayAlertSound");
+}
+
+// A named pipe or a device would keep a reader waiting for good: only a
+// plain file goes to the player.
+bool playableFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+} // namespace
+
+AlertSoundModule::AlertSoundModule(QString programDirectory)
+    : m_programDirectory(std::move(programDirectory))
+{
+}
+
+void AlertSoundModule::prepare()
+{
+    if (!m_play)
+        m_play = reinterpret_cast<PlayFunction>(loadPlayer(m_programDirectory));
+}
+
+void AlertSoundModule::play(const QString &path)
+{
+    prepare();
+    if (!m_play || !playableFile(path))
+        return;
+    m_play(QFile::encodeName(path).constData(), applicationTitle.toUtf8().constData());
+}
+
+} // namespace runtime

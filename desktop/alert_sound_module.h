@@ -1,0 +1,26 @@
+#pragma once
+
+#include "runtime/alert_sound.h"
+
+#include <QString>
+
+namespace runtime {
+
+// Plays the alert through the desktop's sound server. The player comes from
+// a module beside the program, loaded on first use, so the program starts
+// without the sound libraries. Without the module there the alert is silent,
+// as without a sound server.
+class AlertSoundModule final : public AlertSound {
+public:
+    explicit AlertSoundModule(QString programDirectory);
+    void play(const QString &path) override;
+    void prepare() override;
+
+private:
+    using PlayFunction = void (*)(const char *path, const char *applicationName);
+
+    QString m_programDirectory;
+    PlayFunction m_play = nullptr;
+};
+
+} // namespace runtime

@@ -1,0 +1,20 @@
+#include "desktop/status_notifier_host.h"
+
+namespace runtime {
+
+bool statusNotifierHostRegistered()
+{
+    return false;
+}
+
+void askStatusNotifierHostRegistered(QObject *, std::function<void(bool)> answer)
+{
+    answer(false);
+}
+
+bool statusNotifierItemOfThisProcess()
+{
+    return false;
+}
+
+} // namespace runtime

@@ -1,0 +1,8 @@
+#include "desktop/termination.h"
+
+namespace runtime {
+
+// Without POSIX signals the desktop's own close and session end remain.
+void routeTerminationRequests(std::function<void()>) {}
+
+} // namespace runtime

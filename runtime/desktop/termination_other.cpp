@@ -1,8 +1,0 @@
-#include "runtime/desktop/termination.h"
-
-namespace runtime {
-
-// Without POSIX signals the desktop's own close and session end remain.
-void routeTerminationRequests(std::function<void()>) {}
-
-} // namespace runtime

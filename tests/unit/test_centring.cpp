@@ -1,0 +1,40 @@
+// Where a window or a box goes to be centred on another, and how the work
+// area's edges hold it.
+
+#include "runtime/centring.h"
+
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Centring, CentredWithinKeepsTheFrameInTheWorkAreaAsFarAsItFits)
+{
+    const QRectF workArea(0, 30, 1000, 700); // a panel along the top
+    const struct {
+        const char *name;
+        QRectF over;
+        QSizeF frame;
+        QPointF corner;
+    } cases[] = {
+        {"in the middle", {400, 300, 200, 100}, {100, 50}, {450, 325}},
+        {"near the left edge", {-50, 300, 100, 100}, {200, 50}, {0, 325}},
+        {"near the right edge", {950, 300, 100, 100}, {200, 50}, {800, 325}},
+        {"under the top panel", {400, 0, 200, 40}, {100, 100}, {450, 30}},
+        {"near the bottom", {400, 700, 200, 60}, {100, 100}, {450, 630}},
+        {"wider than the work area", {400, 300, 200, 100}, {1200, 50}, {0, 325}},
+        {"taller than the work area", {400, 300, 200, 100}, {100, 800}, {450, 30}},
+        {"in a second screen's area", {1400, 300, 200, 100}, {100, 50}, {900, 325}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(runtime::centredWithin(c.over, c.frame, workArea), c.corner) << c.name;
+}
+
+TEST(Centring, CentredOnMayLeaveTheArea)
+{
+    EXPECT_EQ(runtime::centredOn({0, 0, 100, 100}, {300, 40}), QPointF(-100, 30));
+    EXPECT_EQ(runtime::centredOn({10, 20, 101, 51}, {50, 20}), QPointF(35.5, 35.5));
+}
+
+} // namespace

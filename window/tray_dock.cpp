@@ -1,0 +1,194 @@
+#include "window/tray_dock.h"
+
+#include "desktop/start_state.h"
+#include "desktop/task_list.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace window {
+namespace {
+
+// How long a minimise must last to count (see settleMinimised).
+constexpr int minimiseSettle = 1000;
+// The tray is checked once a second while the window is in it; a tray found
+// missing this many times in a row has gone, not just restarted.
+constexpr int trayCheckInterval = 1000;
+constexpr int checksBeforeTrayGone = 3;
+
+} // namespace
+
+TrayDock::TrayDock(QWidget &window, runtime::TrayIcon &trayIcon, const QTimer &counting,
+                   std::function<void()> showWindow)
+    : m_window(window)
+    , m_trayIcon(trayIcon)
+    , m_counting(counting)
+    , m_showWindow(std::move(showWindow))
+    , m_trayWatch(new QTimer(this))
+{
+    m_trayWatch->setInterval(trayCheckInterval);
+    connect(m_trayWatch, &QTimer::timeout, this, [this] { checkTray(); });
+    // Minimises of the window and of its questions, which are windows of
+    // their own.
+    qApp->installEventFilter(this);
+}
+
+void TrayDock::dock()
+{
+    if (m_trayIcon.isAvailable())
+        m_trayIcon.add();
+    if (!m_trayIcon.isShown()) {
+        // With no notification area, or one that draws nothing, the user
+        // could not get back until the alert: the window goes to the task
+        // list instead.
+        offerMinimiseButton();
+        m_window.showMinimized();
+        return;
+    }
+    hideIntoTray();
+}
+
+void TrayDock::checkTrayOnTick()
+{
+    if (m_watchingTray)
+        checkTray();
+}
+
+void TrayDock::putBackInPlace()
+{
+    runtime::startNormal(&m_window);
+    if (m_placeInTray.isValid())
+        m_window.setGeometry(m_placeInTray);
+}
+
+// GNOME's mutter minimises only a window that offers a minimise button, so
+// from now on it offers one, added in place: setWindowFlag() would take the
+// window down and map it anew, and mutter then at times shows it again
+// instead of minimising it.
+void TrayDock::offerMinimiseButton()
+{
+    m_window.overrideWindowFlags(m_window.windowFlags() | Qt::WindowMinimizeButtonHint);
+    if (QWindow *handle = m_window.windowHandle())
+        handle->setFlags(m_window.windowFlags());
+}
+
+void TrayDock::hideIntoTray()
+{
+    // Some window managers (mutter) put a withdrawn window where its frame
+    // was, and Qt takes that for its place: it would come back higher by a
+    // title bar each time.
+    m_placeInTray = m_window.geometry();
+    m_window.hide();
+    // Once put in the tray, the program stays off the task list for the run.
+    runtime::leaveTaskList();
+    m_offTaskList = true;
+    m_waitingForTray = false;
+    m_checksWithoutTray = 0;
+    m_watchingTray = true;
+    if (m_counting.isActive())
+        m_trayWatch->stop();
+    else
+        m_trayWatch->start();
+}
+
+// A tray that goes away (its panel crashed or was closed) takes the icon and
+// with it the only way back to the window: once it has been gone a few
+// seconds, the window comes back minimised on the task list, as where there
+// is no tray, and goes back into the tray when one returns while it is still
+// minimised there.
+void TrayDock::checkTray()
+{
+    if (!m_trayIcon.isShown()) {
+        stopWatchingTray();
+        return;
+    }
+    const bool drawn = m_trayIcon.isDrawn();
+    if (!m_waitingForTray) {
+        m_checksWithoutTray = drawn ? 0 : m_checksWithoutTray + 1;
+        if (m_checksWithoutTray >= checksBeforeTrayGone)
+            leaveTrayForTaskList();
+        return;
+    }
+    if (!m_window.isMinimized()) {
+        // Brought back from the task list: the icon has no more use.
+        m_trayIcon.remove();
+        stopWatchingTray();
+        return;
+    }
+    if (drawn) {
+        m_trayIcon.add();
+        if (m_trayIcon.isShown())
+            hideIntoTray();
+    }
+}
+
+void TrayDock::stopWatchingTray()
+{
+    m_watchingTray = false;
+    m_waitingForTray = false;
+    m_trayWatch->stop();
+}
+
+void TrayDock::leaveTrayForTaskList()
+{
+    m_waitingForTray = true;
+    runtime::rejoinTaskList();
+    m_offTaskList = false;
+    offerMinimiseButton();
+    putBackInPlace();
+    m_window.showMinimized();
+}
+
+bool TrayDock::eventFilter(QObject *watched, QEvent *event)
+{
+    // Some window managers (openbox) offer minimise although the window asks
+    // for no such button, and minimise a question the same way. Minimised
+    // off the task list, either would be out of reach. Only a minimise that
+    // lasts counts: mutter 48 marks a window hidden for the moment its frame
+    // takes to be drawn, each time the window is shown, and Qt reports that
+    // moment as a minimise.
+    if (event->type() == QEvent::WindowStateChange && m_offTaskList && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && widget->isMinimized())
+            QTimer::singleShot(minimiseSettle, this, [this, widget = QPointer<QWidget>(widget)] {
+                if (widget)
+                    settleMinimised(widget);
+            });
+    }
+    return false;
+}
+
+void TrayDock::settleMinimised(QWidget *minimised)
+{
+    if (!minimised->isMinimized() || !minimised->isVisible())
+        return;
+    // With a question open the window stays on the screen, the question
+    // with it: in the tray, the question would wait unseen, and being modal
+    // it would keep the icon from bringing either back.
+    if (QWidget *question = QApplication::activeModalWidget()) {
+        m_showWindow();
+        question->setWindowState(question->windowState() & ~Qt::WindowMinimized);
+        question->show();
+        question->raise();
+        question->activateWindow();
+        return;
+    }
+    if (minimised != &m_window)
+        return;
+    // The window goes to the tray instead, as by "Ukryj" confirmed, or with
+    // the tray gone, it stays on the screen.
+    if (m_trayIcon.isAvailable())
+        m_trayIcon.add();
+    if (m_trayIcon.isShown())
+        hideIntoTray();
+    else
+        m_showWindow();
+}
+
+} // namespace window
