@@ -58,7 +58,6 @@ private:
 ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_frameQuestion(this)
     , m_programFiles(services.programDirectory)
     , m_messageBoxes(services.messageBoxes)
     , m_trayIcon(services.trayIcon)
@@ -77,6 +76,9 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     setWindowIcon(applicationIcon());
     setFont(windowFont());
     setFixedSize(reminderFormSize());
+    // Asked as soon as the window has its size, so that the native window is
+    // made at that size and the answer comes while the controls are built.
+    m_frameQuestion.emplace(this);
     m_form = buildReminderForm(*this);
     m_dock = std::make_unique<TrayDock>(*this, m_trayIcon, *m_form.tick, [this] { showWindow(); });
     createMenu();
@@ -131,7 +133,7 @@ void ReminderWindow::showCentred()
 {
     // Centred frame and all. Asked before the window maps, the frame puts
     // the window in its place at once, without a jump after it shows.
-    const QMarginsF frame = m_frameQuestion.answer();
+    const QMarginsF frame = m_frameQuestion->answer();
     centreByFrame(frame);
     show();
     runtime::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });

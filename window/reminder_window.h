@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 
@@ -76,9 +77,8 @@ private:
     bool waitInFront() override;
     QString targetText() const override;
 
-    // Asked first, so that the window manager answers while the window is
-    // being built.
-    runtime::FrameQuestion m_frameQuestion;
+    // Asked as the window is built, once it has its size.
+    std::optional<runtime::FrameQuestion> m_frameQuestion;
     files::ProgramFiles m_programFiles;
     runtime::MessageBoxes &m_messageBoxes;
     runtime::TrayIcon &m_trayIcon;
