@@ -120,7 +120,7 @@ def _source_dir():
 def output_dir():
     path = os.environ.get("ZADARID_E2E_OUTPUT")
     if not path:
-        path = os.path.join(_source_dir(), "..", "..", "build", "e2e-output")
+        path = os.path.join(_source_dir(), "..", "..", "..", "build", "e2e-output")
     path = os.path.abspath(path)
     os.makedirs(path, exist_ok=True)
     return path
