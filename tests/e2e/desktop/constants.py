@@ -1,0 +1,68 @@
+"""What the end-to-end tests know of the program and of a person at the
+screen, and the bounds of their waits."""
+
+TITLE = "Zadarid do Trelk'a"
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+
+# Controls as laid out in the window's client area, in logical pixels:
+# (left, top, width, height).
+CONTROLS = {
+    "Command1": (8, 56, 257, 25),
+    "Command2": (8, 88, 257, 25),
+    "Command3": (8, 200, 121, 25),
+    "Command4": (144, 200, 121, 25),
+    "Command5": (8, 232, 257, 25),
+    "Text1": (8 + 56, 128 + 16, 25, 19),
+}
+# What the output of a failed test tells of each of the program's windows,
+# read from xwininfo and xprop.
+WINDOW_SUMMARY = [
+    ("map", r"Map State:\s*(\w+)"),
+    ("width", r"^\s*Width:\s*(\d+)"),
+    ("height", r"^\s*Height:\s*(\d+)"),
+    ("override-redirect", r"Override Redirect State:\s*(\w+)"),
+    ("type", r"_NET_WM_WINDOW_TYPE_(\w+)"),
+    ("state", r"^_NET_WM_STATE\(ATOM\) = (.*)$"),
+    ("name", r"^_NET_WM_NAME\(UTF8_STRING\) = (.*)$"),
+]
+# Where "Upłynęło:" is followed by the minutes and the seconds.
+COUNT_DISPLAY = (190, 6, 70, 22)
+
+POLL_INTERVAL = 0.05
+# How long a server of the desktop may take to come up: a bound for a failure,
+# not a delay, wide enough for a machine whose every core is busy.
+STARTUP_TIMEOUT = 60
+
+# Qt takes a second press of the same button within the double-click
+# interval (QStyleHints::mouseDoubleClickInterval) and a few pixels of the
+# first as a double click. The interval is Qt's default of 400 ms: these
+# desktops run no settings daemon that could set another. A person's next
+# click of a button comes later than that; the margin keeps it clear.
+DOUBLE_CLICK_INTERVAL = 0.4
+CLICK_MARGIN = 0.15
+# The two clicks of a double click, well within the interval.
+DOUBLE_CLICK_DELAY_MS = 100
+KEY_DELAY_MS = 30
+# How soon a person clicks something that has just come into sight.
+REACTION_TIME = 0.3
+# The sound player, loaded only from beside the program file.
+SOUND_MODULE = "libzadarid_alert_sound.so"
+# What the sound server plays is recorded at this rate, enough for tones
+# below 2 kHz.
+RECORDING_RATE = 8000
+# The loudness (RMS, of 32767) below which a recording counts as silence.
+TONE_FLOOR = 300
+# The null sink a PipeWire desktop plays to, configured in PipeWire itself.
+PIPEWIRE_SINK = "zadarid-sink"
+PIPEWIRE_NULL_SINK = """context.objects = [
+    { factory = adapter
+        args = {
+            factory.name   = support.null-audio-sink
+            node.name      = "%s"
+            media.class    = Audio/Sink
+            audio.position = [ FL FR ]
+            object.linger  = true
+        }
+    }
+]
+""" % PIPEWIRE_SINK

@@ -1,0 +1,160 @@
+"""Input as a person's: clicks, keys, typing and menus.
+
+Never two clicks of one button within the double-click interval unless a
+double click is meant.
+"""
+
+import time
+
+from .constants import CLICK_MARGIN, CONTROLS, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS, REACTION_TIME
+from .waiting import Timeout, wait_until
+
+
+def _changed_rows(before, after, size):
+    """The first and one past the last pixel row in which two pictures of
+    the same size differ, or None."""
+    stride = size[0] * 3
+    rows = [row for row in range(size[1])
+            if before[row * stride:(row + 1) * stride] != after[row * stride:(row + 1) * stride]]
+    return (rows[0], rows[-1] + 1) if rows else None
+
+
+def _moved(before, now):
+    """now, when it differs from before and shows something."""
+    return now if now and now != before else None
+
+
+class Input:
+    """Clicks and keys sent to the desktop with a person's pacing."""
+
+    def press_hide_and_answer(self, window, key, what="the question to show"):
+        """Presses "Ukryj" with the count stopped, so that it asks, and
+        answers with a key: Return for "Tak", Escape for "Nie"."""
+        self.click_control(window, "Command2")
+        self.activate(wait_until(self.dialog, 10, what))
+        self.key(key)
+
+    def reach_tray_icon(self, timeout=10):
+        """The program's icon once docked, no sooner than a person who saw
+        it come would click it. The program hides its window to dock the
+        icon, and Qt on X11 takes the program's activation away only about
+        a tenth of a second after the window lost the focus; that closes any
+        menu opened just before. Only a click sent at machine speed lands in
+        that moment. This wait models the person; it waits for no state of
+        the program."""
+        icon = wait_until(self.docked_icons, timeout, "the icon to dock in trayer")[0]
+        time.sleep(REACTION_TIME)
+        return icon
+
+    def activate(self, window):
+        self.xdotool("windowactivate", "--sync", window)
+
+    def click(self, window, x, y, button=1, repeat=1):
+        """Clicks once, or twice as one double click."""
+        # Moves without --sync: xdotool hangs when the pointer already sits
+        # on the target; the X server handles the motion before the click.
+        args = ["mousemove", "--window", window, x, y, "click"]
+        if repeat > 1:
+            args += ["--repeat", repeat, "--delay", DOUBLE_CLICK_DELAY_MS]
+        args.append(button)
+        self._send_clicks(button, args)
+
+    def _send_clicks(self, button, args):
+        """Runs xdotool with args, which click `button`, no sooner than a
+        person clicks it again: a press within the double-click interval of
+        the last one sent would make a double click of two single clicks,
+        however fast or slow the machine is. This wait models the person; it
+        waits for no state of the program."""
+        earliest = self._last_click.get(button, -DOUBLE_CLICK_INTERVAL) + DOUBLE_CLICK_INTERVAL + CLICK_MARGIN
+        pause = earliest - time.monotonic()
+        if pause > 0:
+            time.sleep(pause)
+        # getdisplaygeometry waits for the server's answer, so the server
+        # has stamped the clicks with its time before ours is taken. (It
+        # asks about the root window, which a click cannot take away.)
+        self.xdotool(*args, "getdisplaygeometry")
+        self._last_click[button] = time.monotonic()
+
+    def click_at(self, x, y, button=1):
+        """Clicks a point of the screen."""
+        self._send_clicks(button, ["mousemove", x, y, "click", button])
+
+    def click_control(self, window, name, button=1):
+        left, top, width, height = CONTROLS[name]
+        self.click(window, left + width // 2, top + height // 2, button)
+
+    def restart_and_hide(self, window):
+        """Clicks "Rozpocznij odliczanie od nowa" and then "Ukryj" in one go,
+        well within the first second of the count: no question is asked, and
+        a target of 0 minutes brings its alert with the window already
+        hidden. The two buttons lie further apart than Qt's double-click
+        distance, so the two clicks stay single clicks however close in
+        time."""
+        self.activate(window)
+        points = []
+        for name in ("Command1", "Command2"):
+            left, top, width, height = CONTROLS[name]
+            points += ["mousemove", "--window", window, left + width // 2, top + height // 2, "click", 1]
+        self._send_clicks(1, points)
+
+    def move_pointer_away(self):
+        self.xdotool("mousemove", 2, 2)
+
+    def choose_in_menu(self, menu, entry):
+        """Picks the menu's entry number `entry` (1 = the first, separators
+        not counted) with the keyboard.
+
+        A menu takes the keyboard only some moments after it maps, and a key
+        sent before that goes elsewhere; nothing outside the program tells
+        when it listens. So Down is sent again for as long as no entry
+        lights up. More than one of them may have been taken by then, so Up
+        brings the light back to the first entry, each step waiting for the
+        menu to show it, before the rest follow."""
+        self.wait_painted(menu)
+        size = self.geometry(menu)[2:]
+        untouched = self.capture(menu, (0, 0) + size)
+
+        def lit_rows():
+            return _changed_rows(untouched, self.capture(menu, (0, 0) + size), size)
+
+        def lit_after_down():
+            self.key("Down")
+            try:
+                return wait_until(lit_rows, 2, "the menu to light an entry")
+            except Timeout:
+                return None
+        lit = wait_until(lit_after_down, 15, "the menu to take the keyboard")
+        # Entries are of one height, so only the first one's light starts
+        # above its own height.
+        while lit[0] >= lit[1] - lit[0]:
+            self.key("Up")
+            lit = wait_until(lambda before=lit: _moved(before, lit_rows()), 10,
+                             "the menu to light the entry above")
+        self.key(*(["Down"] * (entry - 1) + ["Return"]))
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", KEY_DELAY_MS, *keys)
+
+    def type_text(self, text):
+        if text:
+            self.xdotool("type", "--delay", KEY_DELAY_MS, text)
+
+    def set_target(self, window, text):
+        """Types text into Text1, replacing what it held, and waits until
+        the program has taken the keys in."""
+        self.activate(window)
+        self.click_control(window, "Text1")
+        self.key("ctrl+a", "BackSpace")
+        self.type_text(text)
+        self.barrier(window)
+
+    def barrier(self, window):
+        """Returns once the program has handled every input sent so far.
+
+        The program reads its X events in order, so once it has acted on a
+        click on Command3 (its opener is called), it has handled every key
+        and click before it. Returns the stand-in's lines at that point."""
+        before = len(self.opened())
+        self.click_control(window, "Command3")
+        return wait_until(lambda: self.opened() if len(self.opened()) > before else None, 10,
+                          "the program to open the first site's address (input barrier)")

@@ -1,0 +1,459 @@
+"""Starting and stopping a throw-away desktop's session.
+
+Each Desktop gets its own temporary folder (HOME, XDG_RUNTIME_DIR, the
+PulseAudio cookie), its own session bus, an Xvfb on a display nobody else
+uses, openbox, and on request a tray host (trayer) and a sound server with a
+null sink: PulseAudio, or PipeWire with its PulseAudio server. Everything
+started here runs in its own process group and is killed when the desktop
+stops, whatever happened in the test.
+"""
+
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from panels import PANEL_ENVIRONMENTS, PANEL_SETTINGS, STATUS_NOTIFIER_WATCHER
+
+from .constants import PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT
+from .waiting import Timeout, wait_until
+from .x11 import _Xlib
+
+
+def _interrupt(number, frame):
+    raise KeyboardInterrupt(f"signal {number}")
+
+
+# A test run stopped from outside (ctest's timeout, a CI job cancelled) still
+# unwinds the desktops, so no server is left running.
+signal.signal(signal.SIGTERM, _interrupt)
+signal.signal(signal.SIGHUP, _interrupt)
+
+
+def _read_line(fd, timeout, what):
+    """The first line a server writes to fd once it is ready."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    while not data.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+            raise Timeout(f"{what} did not get ready within {timeout} s")
+        chunk = os.read(fd, 256)
+        if not chunk:
+            raise RuntimeError(f"{what} ended before it got ready")
+        data += chunk
+    return data.decode().strip()
+
+
+def debian_release():
+    """The number of the Debian release the tests run on ("12", "13"), or
+    "" elsewhere."""
+    try:
+        with open("/etc/os-release", encoding="utf-8") as release:
+            for line in release:
+                if line.startswith("VERSION_ID="):
+                    return line.split("=", 1)[1].strip().strip('"')
+    except OSError:
+        pass
+    return ""
+
+
+class Session:
+    """Starting the desktop's servers, running helpers in it and ending them."""
+
+    # The Debian releases on which a desktop's steps were made to work, by
+    # release number with what that release brings ("12": "Plasma 5.27"), or
+    # None for every release. On another release its suites are skipped and
+    # say so, rather than fail on a shell they were never written for.
+    checked_on = None
+
+    def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None):
+        release = debian_release()
+        if self.checked_on is not None and release not in self.checked_on:
+            checked = ", ".join(f"Debian {number} ({what})" for number, what in sorted(self.checked_on.items()))
+            raise unittest.SkipTest(f"{type(self).__name__} is checked on {checked} only; "
+                                    f"this is Debian {release or 'unknown'}")
+        self.name = name.replace("/", "_")
+        self.tray = tray
+        self.window_manager = window_manager or ("xfwm4" if panel == "xfce" else "openbox")
+        self.sound = sound
+        self.panel = panel
+        self.processes = []
+        self.program = None
+        self.display = None
+        self._last_click = {}
+        self._xlib = _Xlib()
+        self.root = tempfile.mkdtemp(prefix="zadarid-e2e-")
+        self.home = self._mkdir("home")
+        self.runtime_dir = self._mkdir("runtime", 0o700)
+        self.logs = self._mkdir("logs")
+        self.bin = self._mkdir("bin")
+        self.program_dir = self._mkdir("program")
+        self.opened_log = os.path.join(self.root, "opened.txt")
+        self._write_opener_stand_in()
+        self.env = self._base_environment()
+
+    def _mkdir(self, name, mode=0o755):
+        path = os.path.join(self.root, name)
+        os.mkdir(path)
+        os.chmod(path, mode)
+        return path
+
+    def _base_environment(self):
+        env = {
+            key: value
+            for key, value in os.environ.items()
+            if not key.startswith(("DBUS_", "WAYLAND_", "QT_", "PULSE_", "XDG_", "DISPLAY", "XAUTHORITY",
+                                   "SESSION_MANAGER", "DESKTOP_SESSION", "GNOME_", "KDE_"))
+        }
+        env.update({
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": self.runtime_dir,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "PULSE_COOKIE": os.path.join(self.root, "pulse-cookie"),
+            "PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            "QT_QPA_PLATFORM": "xcb",
+        })
+        if self.panel:
+            env.update(PANEL_ENVIRONMENTS[self.panel])
+        return env
+
+    def start(self):
+        if self.panel:
+            self._write_panel_settings()
+        if self.window_manager == "mutter":
+            self._start_session_bus()
+            self._start_mutter()
+        else:
+            # The bus hands its environment on to the services it starts on
+            # request, such as KWin's global shortcuts: the display first.
+            self._start_x_server()
+            self._start_session_bus()
+            self._start_window_manager()
+        if self.tray:
+            self.start_tray()
+        if self.panel:
+            self._start_panel()
+        if self.sound:
+            self.start_sound_server()
+        return self
+
+    def _spawn(self, name, args, **kwargs):
+        log = open(os.path.join(self.logs, f"{name}.log"), "ab")
+        kwargs.setdefault("stdout", log)
+        kwargs.setdefault("stderr", log)
+        kwargs.setdefault("env", self.env)
+        kwargs.setdefault("cwd", self.root)
+        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
+        log.close()
+        self.processes.append((name, process))
+        return process
+
+    def _start_session_bus(self):
+        address = f"unix:path={os.path.join(self.runtime_dir, 'bus')}"
+        process = self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                       f"--address={address}", "--print-address=1"],
+                              stdout=subprocess.PIPE)
+        try:
+            line = _read_line(process.stdout.fileno(), STARTUP_TIMEOUT, "the session bus")
+        finally:
+            process.stdout.close()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = line
+
+    def _start_x_server(self, *options):
+        # Xvfb picks a display number that no other server holds and writes
+        # it to the pipe once it accepts connections.
+        read_end, write_end = os.pipe()
+        try:
+            # KWin looks for GLX as it starts, compositing or not.
+            extensions = ["+extension", "GLX"] if self.window_manager == "kwin" else []
+            self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset",
+                                 *extensions, *options],
+                        pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = -1
+            number = _read_line(read_end, STARTUP_TIMEOUT, "Xvfb")
+        finally:
+            os.close(read_end)
+            if write_end >= 0:
+                os.close(write_end)
+        self.display = ":" + number
+        self.env["DISPLAY"] = self.display
+
+    def _start_window_manager(self):
+        if self.window_manager == "xfwm4":
+            # Xvfb has no compositing to offer.
+            self._spawn("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
+            wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, STARTUP_TIMEOUT,
+                       "xfwm4 to manage the screen")
+            return
+        if self.window_manager == "kwin":
+            # KDE's window manager, without compositing: the tests look at
+            # where windows are, not at how they are drawn.
+            self._spawn("kwin_x11", ["kwin_x11"], env={**self.env, "LIBGL_ALWAYS_SOFTWARE": "1", "KWIN_COMPOSE": "N"})
+            wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, STARTUP_TIMEOUT,
+                       "kwin_x11 to manage the screen")
+            return
+        # openbox runs its startup command once it manages the screen; a
+        # window mapped before that may be left unmanaged and unmapped.
+        ready = os.path.join(self.root, "openbox-ready")
+        self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch '{ready}'"])
+        wait_until(lambda: os.path.exists(ready), STARTUP_TIMEOUT, "openbox to manage the screen")
+
+    def _start_mutter(self):
+        """GNOME's window manager as a headless Wayland compositor: X
+        clients reach it through the XWayland that it starts."""
+        self._spawn("mutter", ["mutter", "--headless", "--wayland", "--virtual-monitor",
+                               f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "--wayland-display", "wayland-zadarid"])
+        self.attach_to_xwayland("mutter")
+
+    def attach_to_xwayland(self, compositor):
+        """Points DISPLAY and XAUTHORITY at the XWayland that mutter (or
+        GNOME Shell, which is mutter inside) started for this desktop, once
+        the window manager manages its screen."""
+        def xwayland_display():
+            marker = f"HOME={self.home}".encode()
+            for entry in filter(str.isdigit, os.listdir("/proc")):
+                try:
+                    with open(f"/proc/{entry}/cmdline", "rb") as cmdline, open(f"/proc/{entry}/environ", "rb") as environ:
+                        arguments, variables = cmdline.read().split(b"\0"), environ.read().split(b"\0")
+                except OSError:
+                    continue
+                if arguments[0].endswith(b"Xwayland") and marker in variables:
+                    return arguments[1].decode()
+            return None
+        self.display = self.env["DISPLAY"] = wait_until(xwayland_display, STARTUP_TIMEOUT,
+                                                        f"{compositor} to start XWayland")
+        authority = wait_until(lambda: [name for name in os.listdir(self.runtime_dir)
+                                        if name.startswith(".mutter-Xwaylandauth")], STARTUP_TIMEOUT,
+                               "XWayland's cookie")
+        self.env["XAUTHORITY"] = os.path.join(self.runtime_dir, authority[0])
+        self.share_display_with_bus()
+        wait_until(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
+                   STARTUP_TIMEOUT, f"{compositor} to manage the screen")
+
+    def share_display_with_bus(self):
+        """Gives the services that the session bus starts from now on the
+        display that came up after the bus, as a login session does."""
+        names = [name for name in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY") if name in self.env]
+        self.run("dbus-update-activation-environment", *names)
+
+    def start_tray(self):
+        self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+                               "--width", "120", "--height", "28", "--SetDockType", "true",
+                               "--SetPartialStrut", "false", "--transparent", "false", "--expand", "false"])
+        wait_until(lambda: self.tray_manager() != 0, STARTUP_TIMEOUT, "trayer to own the system tray selection")
+        wait_until(self.tray_window, STARTUP_TIMEOUT, "trayer's window to map")
+
+    def _write_panel_settings(self):
+        for name, text in PANEL_SETTINGS[self.panel].items():
+            path = os.path.join(self.env["XDG_CONFIG_HOME"], name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text)
+
+    def _start_panel(self):
+        """Starts the desktop's panel with a status notifier host and waits
+        until the host has said so on the session bus."""
+        if self.panel == "xfce":
+            self._spawn("xfce4-panel", ["xfce4-panel", "--disable-wm-check"])
+        else:
+            self._spawn("lxqt-panel", ["lxqt-panel"])
+        wait_until(self.panel_window, STARTUP_TIMEOUT, f"the {self.panel} panel to map")
+        wait_until(self.status_notifier_host_registered, STARTUP_TIMEOUT, f"the {self.panel} panel's tray host")
+
+    def _watcher_property(self, name):
+        return self.run("gdbus", "call", "--session", "--timeout", "5", "--dest", STATUS_NOTIFIER_WATCHER,
+                        "--object-path", "/StatusNotifierWatcher", "--method",
+                        "org.freedesktop.DBus.Properties.Get", STATUS_NOTIFIER_WATCHER, name, check=False)
+
+    def status_notifier_host_registered(self):
+        return "true" in self._watcher_property("IsStatusNotifierHostRegistered")
+
+    def status_notifier_items(self):
+        """The items registered with the desktop's watcher."""
+        return re.findall(r"'([^']+)'", self._watcher_property("RegisteredStatusNotifierItems"))
+
+    def stop_tray(self):
+        for name, process in list(self.processes):
+            if name == "trayer":
+                self._signal_group(process, signal.SIGTERM)
+                process.wait(timeout=10)
+                self.processes.remove((name, process))
+        wait_until(lambda: self.tray_manager() == 0, 10, "the tray selection to be released")
+
+    def start_accessibility_bus(self):
+        """Starts the accessibility bus the way a desktop session does: its
+        launcher owns org.a11y.Bus on the session bus and hands out the address."""
+        self.spawn("at-spi-bus", "/usr/libexec/at-spi-bus-launcher", "--launch-immediately")
+
+        def launcher_ready():
+            return "true" in self.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                                      "--object-path", "/org/freedesktop/DBus",
+                                      "--method", "org.freedesktop.DBus.NameHasOwner", "org.a11y.Bus",
+                                      check=False)
+        wait_until(launcher_ready, STARTUP_TIMEOUT, "the accessibility bus launcher")
+
+    def switch_accessibility_on(self):
+        """Sets the desktop's accessibility switch (org.a11y.Status
+        IsEnabled), as a desktop where a screen reader runs has it: Qt reads
+        it to register its programs' widgets on the accessibility bus."""
+        self.run("gdbus", "call", "--session", "--timeout", "5", "--dest", "org.a11y.Bus",
+                 "--object-path", "/org/a11y/bus", "--method", "org.freedesktop.DBus.Properties.Set",
+                 "org.a11y.Status", "IsEnabled", "<true>")
+
+    def watch_sound_server(self):
+        """Starts recording the sound server's events; returns a function
+        that gives what has been recorded so far."""
+        self._spawn("pactl-subscribe", ["pactl", "subscribe"])
+
+        def subscribed():
+            # Every pactl run connects a client, and so makes an event once
+            # the watch is on.
+            self.run("pactl", "info", check=False, quiet=True)
+            return "on client #" in self.log_text("pactl-subscribe")
+        wait_until(subscribed, STARTUP_TIMEOUT, "pactl subscribe to listen")
+        return lambda: self.log_text("pactl-subscribe")
+
+    def _sound_server_name(self):
+        """The process that answers the sound library's connections."""
+        return "pipewire-pulse" if self.sound == "pipewire" else "pulseaudio"
+
+    def stop_sound_server(self):
+        for name, process in list(self.processes):
+            if name == self._sound_server_name():
+                self._signal_group(process, signal.SIGKILL)
+                process.wait(timeout=10)
+                self.processes.remove((name, process))
+
+    def start_sound_server(self):
+        if self.sound == "pipewire":
+            self._start_pipewire_pulse()
+            return
+        socket = os.path.join(self.runtime_dir, "pulse-native")
+        self.env["PULSE_SERVER"] = f"unix:{socket}"
+        self._spawn("pulseaudio", ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                   "--system=false", "--disallow-exit", "--log-target=stderr",
+                                   "-L", "module-null-sink",
+                                   "-L", f"module-native-protocol-unix socket={socket}"])
+        wait_until(lambda: self.run("pactl", "info", check=False, quiet=True).startswith("Server String"),
+                   STARTUP_TIMEOUT, "PulseAudio to answer")
+
+    def _start_pipewire_pulse(self):
+        """PipeWire with one null sink of its own and its session manager,
+        once, then its PulseAudio server, as a desktop session starts them."""
+        if not any(name == "pipewire" for name, _ in self.processes):
+            settings = os.path.join(self.env["XDG_CONFIG_HOME"], "pipewire", "pipewire.conf.d")
+            os.makedirs(settings, exist_ok=True)
+            with open(os.path.join(settings, "null-sink.conf"), "w", encoding="utf-8") as out:
+                out.write(PIPEWIRE_NULL_SINK)
+            self._spawn("pipewire", ["pipewire"])
+            self._spawn("wireplumber", ["wireplumber"])
+        self.env["PULSE_SERVER"] = f"unix:{os.path.join(self.runtime_dir, 'pulse', 'native')}"
+        self._spawn("pipewire-pulse", ["pipewire-pulse"])
+        wait_until(lambda: self.run("pactl", "get-default-sink", check=False, quiet=True).strip() == PIPEWIRE_SINK,
+                   20, "PipeWire's PulseAudio server to offer the null sink")
+
+    def __enter__(self):
+        try:
+            return self.start()
+        except BaseException:
+            self._record_scene()
+            self.close()
+            raise
+
+    def __exit__(self, exc_type, exc, traceback):
+        if exc_type is not None:
+            self._record_scene()
+        self.close()
+        return False
+
+    def close(self):
+        try:
+            self.stop()
+        finally:
+            try:
+                self.keep_logs()
+            finally:
+                self.remove()
+
+    def run(self, *args, check=True, quiet=False, timeout=20):
+        result = subprocess.run(args, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                                timeout=timeout, cwd=self.root)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{' '.join(args)} failed ({result.returncode}): {result.stderr.decode()}")
+        return result.stdout.decode(errors="replace")
+
+    def spawn(self, name, *args, cwd=None):
+        """Starts a helper that the desktop ends with everything else, in
+        the desktop's folder or in cwd."""
+        return self._spawn(name, list(args), cwd=cwd or self.root)
+
+    def stop(self):
+        """Ends every process this desktop started, youngest first."""
+        for _, process in reversed(self.processes):
+            self._signal_group(process, signal.SIGTERM)
+        deadline = time.monotonic() + 5
+        for _, process in reversed(self.processes):
+            try:
+                process.wait(timeout=max(0.1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                pass
+        for _, process in reversed(self.processes):
+            self._signal_group(process, signal.SIGKILL)
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                print(f"warning: process {process.pid} survived SIGKILL", file=sys.stderr)
+        self.processes = []
+        self._kill_strays()
+
+    def _kill_strays(self):
+        """Kills what left the process groups (services the session bus
+        started, programs that made a session of their own): everything
+        started here carries this desktop's HOME in its environment."""
+        marker = f"HOME={self.home}".encode()
+        for _ in range(3):
+            strays = []
+            for entry in os.listdir("/proc"):
+                if not entry.isdigit() or int(entry) == os.getpid():
+                    continue
+                try:
+                    with open(f"/proc/{entry}/environ", "rb") as environ:
+                        if marker in environ.read().split(b"\0"):
+                            strays.append(int(entry))
+                except OSError:
+                    continue
+            if not strays:
+                return
+            for pid in strays:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            time.sleep(0.2)
+        print(f"warning: processes of {self.root} survived", file=sys.stderr)
+
+    @staticmethod
+    def _signal_group(process, number):
+        try:
+            os.killpg(process.pid, number)
+        except (ProcessLookupError, PermissionError):
+            pass
+
+    def remove(self):
+        if os.environ.get("ZADARID_E2E_KEEP"):
+            print(f"kept {self.root}", file=sys.stderr)
+            return
+        shutil.rmtree(self.root, ignore_errors=True)
