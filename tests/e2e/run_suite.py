@@ -6,7 +6,7 @@ SKIPPED_STATUS instead (ctest's SKIP_RETURN_CODE), and one that ran no case
 at all fails: neither passes without running what it holds.
 """
 
-import importlib.util
+import importlib
 import os
 import sys
 import unittest
@@ -18,10 +18,7 @@ def load(path):
     folder = os.path.dirname(os.path.abspath(path))
     sys.path.insert(0, folder)
     name = os.path.splitext(os.path.basename(path))[0]
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    sys.modules[name] = module
-    spec.loader.exec_module(module)
+    module = importlib.import_module(name)
     return unittest.defaultTestLoader.loadTestsFromModule(module)
 
 
