@@ -41,17 +41,22 @@ TrayDock::TrayDock(QWidget &window, runtime::TrayIcon &trayIcon, const QTimer &c
 
 void TrayDock::dock()
 {
+    if (intoTray())
+        return;
+    // With no notification area, or one that draws nothing, the user could
+    // not get back until the alert: the window goes to the task list instead.
+    offerMinimiseButton();
+    m_window.showMinimized();
+}
+
+bool TrayDock::intoTray()
+{
     if (m_trayIcon.isAvailable())
         m_trayIcon.add();
-    if (!m_trayIcon.isShown()) {
-        // With no notification area, or one that draws nothing, the user
-        // could not get back until the alert: the window goes to the task
-        // list instead.
-        offerMinimiseButton();
-        m_window.showMinimized();
-        return;
-    }
+    if (!m_trayIcon.isShown())
+        return false;
     hideIntoTray();
+    return true;
 }
 
 void TrayDock::checkTrayOnTick()
@@ -183,11 +188,7 @@ void TrayDock::settleMinimised(QWidget *minimised)
         return;
     // The window goes to the tray instead, as by "Ukryj" confirmed, or with
     // the tray gone, it stays on the screen.
-    if (m_trayIcon.isAvailable())
-        m_trayIcon.add();
-    if (m_trayIcon.isShown())
-        hideIntoTray();
-    else
+    if (!intoTray())
         m_showWindow();
 }
 

@@ -36,6 +36,9 @@ protected:
 
 private:
     void offerMinimiseButton();
+    // Puts the icon up and the window into the tray; false where no tray
+    // shows the icon.
+    bool intoTray();
     void hideIntoTray();
     void checkTray();
     void stopWatchingTray();
