@@ -63,17 +63,17 @@ void makeLine(QWidget *parent, const char *name, int left, int y, int right, QPa
 }
 
 // The form as drawn: every control's name, caption and place.
-const Place elapsedCaption{"Label1", QStringLiteral("Upłynęło:"), twipsRect(120, 120, 2055, 255)};
-const Place secondsPlace{"sek", QStringLiteral(":00"), twipsRect(3120, 120, 495, 255)};
-const Place elapsedMinutesPlace{"Minuty", countdown::stoppedText, twipsRect(2880, 120, 990, 195)};
-const Place restartPlace{"Command1", QStringLiteral("Rozpocznij odliczanie od nowa"), twipsRect(120, 840, 3855, 375)};
-const Place hidePlace{"Command2", QStringLiteral("Ukryj"), twipsRect(120, 1320, 3855, 375)};
-const Place firstSitePlace{"Command3", links::firstSiteHost, twipsRect(120, 3000, 1815, 375)};
-const Place secondSitePlace{"Command4", links::secondSiteHost, twipsRect(2160, 3000, 1815, 375)};
-const Place optionsPlace{"Frame1", QStringLiteral("Opcje"), twipsRect(120, 1920, 3855, 735)};
-const Place targetCaptionPlace{"Label2", QStringLiteral("Odliczaj               minut"), twipsRect(120, 240, 2295, 255)};
-const Place targetPlace{"Text1", QString(), twipsRect(840, 240, 375, 285)};
-const Place signUpPlace{"Command5", QStringLiteral("Zapisz się do Trelk'a"), twipsRect(120, 3480, 3855, 375)};
+const Place elapsedCaption{"elapsedCaption", QStringLiteral("Upłynęło:"), twipsRect(120, 120, 2055, 255)};
+const Place secondsPlace{"secondsLabel", QStringLiteral(":00"), twipsRect(3120, 120, 495, 255)};
+const Place elapsedMinutesPlace{"elapsedMinutesLabel", countdown::stoppedText, twipsRect(2880, 120, 990, 195)};
+const Place restartPlace{"restartButton", QStringLiteral("Rozpocznij odliczanie od nowa"), twipsRect(120, 840, 3855, 375)};
+const Place hidePlace{"hideButton", QStringLiteral("Ukryj"), twipsRect(120, 1320, 3855, 375)};
+const Place firstSitePlace{"firstSiteButton", links::firstSiteHost, twipsRect(120, 3000, 1815, 375)};
+const Place secondSitePlace{"secondSiteButton", links::secondSiteHost, twipsRect(2160, 3000, 1815, 375)};
+const Place optionsPlace{"optionsFrame", QStringLiteral("Opcje"), twipsRect(120, 1920, 3855, 735)};
+const Place targetCaptionPlace{"targetCaption", QStringLiteral("Odliczaj               minut"), twipsRect(120, 240, 2295, 255)};
+const Place targetPlace{"targetMinutesBox", QString(), twipsRect(840, 240, 375, 285)};
+const Place signUpPlace{"signUpButton", QStringLiteral("Zapisz się do Trelk'a"), twipsRect(120, 3480, 3855, 375)};
 
 void setTabOrder(const ReminderForm &form)
 {
@@ -96,8 +96,8 @@ ReminderForm buildReminderForm(QWidget &window)
     ReminderForm form;
     // Created bottom first: a later sibling is drawn over an earlier one.
     makeLabel(&window, elapsedCaption);
-    makeLine(&window, "Line1", 120, 2880, 3960, QPalette::Mid);
-    makeLine(&window, "Line2", 120, 2910, 3960, QPalette::Light);
+    makeLine(&window, "separatorShadow", 120, 2880, 3960, QPalette::Mid);
+    makeLine(&window, "separatorHighlight", 120, 2910, 3960, QPalette::Light);
     form.seconds = makeLabel(&window, secondsPlace);
     form.seconds->setFont(boldFont());
     form.elapsedMinutes = makeLabel(&window, elapsedMinutesPlace);
@@ -108,7 +108,7 @@ ReminderForm buildReminderForm(QWidget &window)
     form.elapsedMinutes->adjustSize();
 
     form.tick = new QTimer(&window);
-    form.tick->setObjectName(QStringLiteral("Timer1"));
+    form.tick->setObjectName(QStringLiteral("tickTimer"));
     form.tick->setInterval(1000);
     form.tick->setTimerType(Qt::PreciseTimer);
 
@@ -123,8 +123,8 @@ ReminderForm buildReminderForm(QWidget &window)
     // The caption sits on the frame's top line, and the frame's contents are
     // placed from its outer corner, as the layout was drawn.
     options->setStyleSheet(QStringLiteral(
-        "QGroupBox#Frame1 { border: 1px solid palette(mid); margin-top: 6px; }"
-        "QGroupBox#Frame1::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+        "QGroupBox#optionsFrame { border: 1px solid palette(mid); margin-top: 6px; }"
+        "QGroupBox#optionsFrame::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
     QLabel *targetCaption = makeLabel(options, targetCaptionPlace);
     form.target = new QLineEdit(options);
     form.target->setObjectName(QString::fromLatin1(targetPlace.name));

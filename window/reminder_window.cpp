@@ -71,7 +71,7 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     , m_end(m_programFiles, services.messageBoxes,
             {[this] { return targetText(); }, [this] { m_form.tick->stop(); }, [this] { removeFromTray(); }})
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("reminderWindow"));
     setWindowTitle(runtime::applicationTitle);
     setWindowIcon(applicationIcon());
     setFont(windowFont());
@@ -101,18 +101,18 @@ ReminderWindow::~ReminderWindow() = default;
 void ReminderWindow::createMenu()
 {
     m_trayMenu = new QMenu(QStringLiteral("PopupMenu"), this);
-    m_trayMenu->setObjectName(QStringLiteral("mnuBar"));
+    m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
     const auto addItem = [this](const char *name, const QString &caption, auto handler) {
         QAction *action = m_trayMenu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, handler);
     };
-    addItem("mnuPokaz", QStringLiteral("Pokaż formularz"), [this] { showFromTray(); });
-    m_trayMenu->addSeparator()->setObjectName(QStringLiteral("p1"));
-    addItem("harnoxcom", links::firstSiteHost, [this] { m_links.openFirstSite(); });
-    addItem("pelmirov", links::secondSiteHost, [this] { m_links.openSecondSite(); });
-    m_trayMenu->addSeparator()->setObjectName(QStringLiteral("p2"));
-    addItem("mnuMain", QStringLiteral("Koniec"), [this] { m_end.endByUser(); });
+    addItem("showWindowItem", QStringLiteral("Pokaż formularz"), [this] { showFromTray(); });
+    m_trayMenu->addSeparator()->setObjectName(QStringLiteral("upperMenuSeparator"));
+    addItem("firstSiteItem", links::firstSiteHost, [this] { m_links.openFirstSite(); });
+    addItem("secondSiteItem", links::secondSiteHost, [this] { m_links.openSecondSite(); });
+    m_trayMenu->addSeparator()->setObjectName(QStringLiteral("lowerMenuSeparator"));
+    addItem("endItem", QStringLiteral("Koniec"), [this] { m_end.endByUser(); });
     connect(m_trayMenu, &QMenu::aboutToHide, this, [this] { m_trayGestures.menuClosed(); });
 }
 

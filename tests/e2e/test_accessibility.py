@@ -83,7 +83,7 @@ class ScreenReaderTest(DesktopTestCase):
             # "Ukryj" while stopped asks; the question reads its prompt and
             # its buttons in Polish, whatever the locale.
             desktop.activate(window)
-            desktop.click_control(window, "Command2")
+            desktop.click_control(window, "hideButton")
             question = wait_until(lambda: top_level(read_tree(desktop, program), "alert"), 10,
                                   "the question in the accessibility tree")
             self.assertEqual(question["name"], TITLE)
@@ -96,7 +96,7 @@ class ScreenReaderTest(DesktopTestCase):
                        "the question to leave the tree")
 
             # The count, as it runs, is read from the two labels.
-            desktop.click_control(window, "Command1")
+            desktop.click_control(window, "restartButton")
 
             def counting():
                 labels = names(read_tree(desktop, program), "label")

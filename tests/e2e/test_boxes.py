@@ -126,11 +126,11 @@ class LongTargetTest(DesktopTestCase):
             # Counts as 0 minutes: the alert comes at the first tick.
             offer_on_clipboard(desktop, "0 " + "słowo " * ((1 << 20) // 7))
             desktop.activate(window)
-            desktop.click_control(window, "Text1")
+            desktop.click_control(window, "targetMinutesBox")
             desktop.key("ctrl+a", "ctrl+v")
             desktop.barrier(window)
 
-            desktop.click_control(window, "Command1")
+            desktop.click_control(window, "restartButton")
             question = wait_until(desktop.dialog, 30, "the alert's question")
             x, y, width, height = desktop.frame_geometry(question)
             self.assertTrue(0 <= x and x + width <= SCREEN_WIDTH and 0 <= y and y + height <= SCREEN_HEIGHT,
@@ -175,7 +175,7 @@ class MinimiseTest(DesktopTestCase):
             with open(os.path.join(desktop.bin, "xdg-open"), "a", encoding="utf-8") as opener:
                 opener.write("exit 4\n")
             desktop.activate(window)
-            desktop.click_control(window, "Command3")
+            desktop.click_control(window, "firstSiteButton")
             box = wait_until(desktop.dialog, 10, "the message that the site cannot be opened")
 
             # openbox minimises the box and its window together.

@@ -54,7 +54,7 @@ class GnomeWithoutTrayTest(unittest.TestCase):
         with GnomeShell(self.id().split(".", 1)[-1], appindicator=False) as desktop:
             desktop.start_program()
             window = desktop.wait_main_window()
-            desktop.click_control(window, "Command2")
+            desktop.click_control(window, "hideButton")
             question = wait_until(desktop.dialog, 10, "the question of Ukryj")
             desktop.wait_in_front(question)
             desktop.key("Return")

@@ -14,9 +14,9 @@ from desktop import CONTROLS, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, DesktopTestCas
 
 CLIENT_SIZE = (271, 262)
 ADDRESSES = {
-    "Command3": "http://harnox.example",
-    "Command4": "http://pelmirov.example/pages/index.php?refid=admin",
-    "Command5": "http://trelk.example/?refid=admin",
+    "firstSiteButton": "http://harnox.example",
+    "secondSiteButton": "http://pelmirov.example/pages/index.php?refid=admin",
+    "signUpButton": "http://trelk.example/?refid=admin",
 }
 
 
@@ -52,7 +52,7 @@ class ScaleTest(DesktopTestCase):
                     self.assertEqual(desktop.opened()[before:], [address], button)
 
                 # So does the text box: what is typed there is saved at the close.
-                click("Text1")
+                click("targetMinutesBox")
                 desktop.key("ctrl+a", "BackSpace")
                 desktop.type_text("35")
                 desktop.run("wmctrl", "-c", TITLE)

@@ -51,7 +51,7 @@ class NoNotificationAreaTest(DesktopTestCase):
             desktop.wait_count_running(window)
 
             # The program saw the restore: "Ukryj" minimises once more.
-            desktop.click_control(window, "Command2")
+            desktop.click_control(window, "hideButton")
             assert_minimised_on_task_list(self, desktop, window)
             self.assertIsNone(desktop.dialog(), "a question while counting")
 

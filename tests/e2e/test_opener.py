@@ -49,7 +49,7 @@ class OpenerTest(DesktopTestCase):
         desktop.start_program()
         window = desktop.wait_main_window()
         desktop.activate(window)
-        desktop.click_control(window, "Command4")
+        desktop.click_control(window, "secondSiteButton")
         wait_until(lambda: os.path.exists(release + ".pid"), 10, "the opener to start")
         return window, release
 
@@ -57,7 +57,7 @@ class OpenerTest(DesktopTestCase):
         """Starts a count of 0 minutes and answers Yes to its question."""
         window = desktop.wait_main_window()
         desktop.set_target(window, "0")
-        desktop.click_control(window, "Command1")
+        desktop.click_control(window, "restartButton")
         question = self.wait_dialog(desktop)
         desktop.activate(question)
         desktop.key("Return")
@@ -73,7 +73,7 @@ class OpenerTest(DesktopTestCase):
         desktop.key("Return")
         wait_until(lambda: desktop.dialog() is None, 10, "the message box to close")
         desktop.activate(window)
-        desktop.click_control(window, "Text1")
+        desktop.click_control(window, "targetMinutesBox")
         desktop.key("ctrl+a", "BackSpace")
         desktop.type_text("42")
         desktop.run("wmctrl", "-c", TITLE)
@@ -91,7 +91,7 @@ class OpenerTest(DesktopTestCase):
             desktop.start_program()
             window = desktop.wait_main_window()
             desktop.activate(window)
-            desktop.click_control(window, "Command4")
+            desktop.click_control(window, "secondSiteButton")
             line = wait_until(lambda: desktop.opened(), 10, "the opener to be called")[0]
             # The program's own QT_XCB_NO_MITSHM stays with the program.
             self.assertEqual(line, f"1|unset|{SECOND_SITE}{hostile_id}")
@@ -108,7 +108,7 @@ class OpenerTest(DesktopTestCase):
             desktop.start_program()
             window = desktop.wait_main_window()
             desktop.activate(window)
-            desktop.click_control(window, "Command4")
+            desktop.click_control(window, "secondSiteButton")
             wait_until(lambda: len(opened_bytes(desktop)) == 1, 10, "the second site to reach the opener")
             self.answer_yes_at_the_alert(desktop)
             go_line = b"1|unset|http://trelk.example/" + latin2
@@ -126,7 +126,7 @@ class OpenerTest(DesktopTestCase):
             desktop.start_program(env={"QT_XCB_NO_MITSHM": "0"})
             window = desktop.wait_main_window()
             desktop.activate(window)
-            desktop.click_control(window, "Command3")
+            desktop.click_control(window, "firstSiteButton")
             line = wait_until(lambda: desktop.opened(), 10, "the opener to be called")[0]
             self.assertEqual(line, f"1|0|{FIRST_SITE}")
 
@@ -173,7 +173,7 @@ class OpenerTest(DesktopTestCase):
             desktop.set_target(window, "0")
             # From here on the desktop's own xdg-open answers.
             os.remove(os.path.join(desktop.bin, "xdg-open"))
-            desktop.click_control(window, "Command1")
+            desktop.click_control(window, "restartButton")
             question = self.wait_dialog(desktop)
             desktop.activate(question)
             desktop.key("Return")
@@ -188,7 +188,7 @@ class OpenerTest(DesktopTestCase):
             desktop.start_program(env={"PATH": desktop.bin})
             window = desktop.wait_main_window()
             desktop.activate(window)
-            desktop.click_control(window, "Command3")
+            desktop.click_control(window, "firstSiteButton")
             box = self.wait_dialog(desktop)
             self.answer_one_error_box(desktop, window, box)
 

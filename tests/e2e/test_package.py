@@ -128,7 +128,7 @@ class PackageTest(DesktopTestCase):
                     desktop.wait_painted(window)
                     # A countdown loads the sound player: the one beside the
                     # program, not the build's.
-                    desktop.click_control(window, "Command1")
+                    desktop.click_control(window, "restartButton")
                     module = os.path.join(folder, "libzadarid_alert_sound.so")
                     wait_until(lambda: module in mapped_files(program.pid), 10, "the sound player to load")
                     self.assertEqual([path for path in mapped_files(program.pid) if "zadarid_alert_sound" in path],

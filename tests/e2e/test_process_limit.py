@@ -103,7 +103,7 @@ class ProcessLimitTest(DesktopTestCase):
 
             # Room for the opener's process, none for a thread beside it.
             limit_processes(program.pid, uid, settled + 1)
-            desktop.click_control(window, "Command3")
+            desktop.click_control(window, "firstSiteButton")
             box = wait_until(lambda: desktop.dialog() or not program.running(), 10, "the opener's error box")
             self.assertTrue(program.running(), program.log())
             self.assertEqual(len(desktop.opened()), opened, "a page was opened")
@@ -115,7 +115,7 @@ class ProcessLimitTest(DesktopTestCase):
             wait_until(lambda: settled_count(program.pid, uid) == settled, 10, "the opener's waiter to end")
             limit_processes(program.pid, uid, settled)
             desktop.activate(window)
-            desktop.click_control(window, "Command1")
+            desktop.click_control(window, "restartButton")
             question = wait_until(lambda: desktop.dialog() or not program.running(), 10, "the alert's question")
             self.assertTrue(program.running(), program.log())
             desktop.activate(question)

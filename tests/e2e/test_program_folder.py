@@ -37,7 +37,7 @@ class ProgramFolderTest(DesktopTestCase):
             program = desktop.start_program()
             window = desktop.wait_main_window()
             desktop.activate(window)
-            desktop.click_control(window, "Command4")
+            desktop.click_control(window, "secondSiteButton")
             wait_until(desktop.opened, 10, "the second site's address to be opened")
             self.assertEqual(desktop.opened(), ["http://pelmirov.example/pages/index.php?refid=abc"])
             desktop.run("wmctrl", "-i", "-c", hex(window))
@@ -59,7 +59,7 @@ class ProgramFolderTest(DesktopTestCase):
                     desktop.activate(window)
                     # The first countdown loads the sound player; the barrier
                     # returns once that click is handled.
-                    desktop.click_control(window, "Command1")
+                    desktop.click_control(window, "restartButton")
                     desktop.barrier(window)
                     loaded = {path for path in mapped_files(program.pid) if SOUND_MODULE in path}
                     self.assertEqual(loaded, {module} if beside else set())

@@ -49,7 +49,7 @@ class SessionTest(DesktopTestCase):
             # Still there and counting after the checkpoint.
             self.assertTrue(program.running(), program.log())
             self.assertEqual(desktop.main_window(), window)
-            desktop.click_control(window, "Command1")
+            desktop.click_control(window, "restartButton")
             desktop.wait_count_running(window)
 
             # A logout that another program cancels: saved, and still there.
@@ -70,7 +70,7 @@ class SessionTest(DesktopTestCase):
             desktop.write_file("licz.txt", b" 12 \r\n")
             manager, program, window = join_session(desktop)
             desktop.activate(window)
-            desktop.click_control(window, "Command1")
+            desktop.click_control(window, "restartButton")
             desktop.wait_count_running(window)
             manager.kill()
             manager.wait(timeout=10)

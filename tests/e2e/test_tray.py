@@ -93,7 +93,7 @@ class TrayTest(DesktopTestCase):
                 desktop.start_program()
                 window = desktop.wait_main_window()
                 desktop.activate(window)
-                desktop.click_control(window, "Command1")
+                desktop.click_control(window, "restartButton")
                 desktop.key("Tab", key)
                 wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
                 icon = desktop.reach_tray_icon()
@@ -226,7 +226,7 @@ class DesktopsTest(DesktopTestCase):
 
                 # Stopped, so "Ukryj" asks; Enter answers "Tak" and hides.
                 desktop.activate(window)
-                desktop.click_control(window, "Command2")
+                desktop.click_control(window, "hideButton")
                 answer_with_enter(desktop, "the question of Ukryj")
                 icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
                 desktop.click(icon, 11, 11, repeat=2)

@@ -54,10 +54,10 @@ class WindowTest(DesktopTestCase):
 
     def test_link_buttons_open_their_addresses(self):
         cases = [
-            ("Command3", {}, "http://harnox.example"),
-            ("Command4", {"pol.txt": b"abc\r\nignored\r\n"}, "http://pelmirov.example/pages/index.php?refid=abc"),
-            ("Command4", {}, "http://pelmirov.example/pages/index.php?refid=admin"),
-            ("Command5", {"pol2.txt": b"xyz\n"}, "http://trelk.example/?refid=xyz"),
+            ("firstSiteButton", {}, "http://harnox.example"),
+            ("secondSiteButton", {"pol.txt": b"abc\r\nignored\r\n"}, "http://pelmirov.example/pages/index.php?refid=abc"),
+            ("secondSiteButton", {}, "http://pelmirov.example/pages/index.php?refid=admin"),
+            ("signUpButton", {"pol2.txt": b"xyz\n"}, "http://trelk.example/?refid=xyz"),
         ]
         with self.desktop() as desktop:
             desktop.start_program()
@@ -81,8 +81,8 @@ class WindowTest(DesktopTestCase):
             desktop.start_program()
             window = desktop.wait_main_window()
             desktop.activate(window)
-            # Tab from the start: Command1, Command2, Command3, then Command4,
-            # Text1 and Command5.
+            # Tab from the start: restart, hide, the first site, then the second site,
+            # the minutes box and sign-up.
             steps = [
                 (["Tab", "Tab", "Tab", "Return"], "http://harnox.example"),
                 (["Tab", "space"], "http://pelmirov.example/pages/index.php?refid=admin"),

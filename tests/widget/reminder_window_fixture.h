@@ -90,9 +90,9 @@ protected:
         return found;
     }
 
-    QTimer *timer() const { return control<QTimer>("Timer1"); }
-    QString minuty() const { return control<QLabel>("Minuty")->text(); }
-    QString sek() const { return control<QLabel>("sek")->text(); }
+    QTimer *timer() const { return control<QTimer>("tickTimer"); }
+    QString elapsedMinutesText() const { return control<QLabel>("elapsedMinutesLabel")->text(); }
+    QString secondsText() const { return control<QLabel>("secondsLabel")->text(); }
 
     // A left click in the middle of the button, as the user makes it.
     void click(const char *buttonName) const
@@ -100,7 +100,7 @@ protected:
         QTest::mouseClick(control<QPushButton>(buttonName), Qt::LeftButton);
     }
 
-    // One Timer event of Timer1 per count, delivered at once.
+    // One event of the tick timer per count, delivered at once.
     void tick(int count = 1) const
     {
         for (int i = 0; i < count; ++i)

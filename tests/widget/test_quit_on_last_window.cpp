@@ -20,8 +20,8 @@ TEST_F(WindowTest, MessageBoxClosedWhileTheWindowIsHiddenLeavesTheProgramRunning
     runtime::QtMessageBoxes realBoxes;
     start();
     realBoxes.setOwner(form.get());
-    click("Command1");
-    click("Command2");
+    click("restartButton");
+    click("hideButton");
     ASSERT_FALSE(form->isVisible());
 
     bool answered = false;

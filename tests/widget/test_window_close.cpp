@@ -34,10 +34,10 @@ TEST_P(WindowClose, ClosingSavesTheTargetRemovesTheIconAndEndsTheProgram)
     const CloseCase &closeCase = GetParam();
     writeFile("licz.txt", " 45 \r\n");
     start();
-    control<QLineEdit>("Text1")->setText(QString::fromUtf8(closeCase.target));
+    control<QLineEdit>("targetMinutesBox")->setText(QString::fromUtf8(closeCase.target));
     if (closeCase.fromTheTray) {
-        click("Command1");
-        click("Command2");
+        click("restartButton");
+        click("hideButton");
         ASSERT_TRUE(tray.shown);
     }
 
@@ -61,18 +61,18 @@ INSTANTIATE_TEST_SUITE_P(Targets, WindowClose, ::testing::Values(
 TEST_F(WindowTest, SavedTargetIsWhatTheNextStartShows)
 {
     start();
-    control<QLineEdit>("Text1")->setText(QStringLiteral("30"));
+    control<QLineEdit>("targetMinutesBox")->setText(QStringLiteral("30"));
     ASSERT_EQ(runEventLoopWith([this] { form->close(); }), 0);
     form.reset();
 
     start();
-    EXPECT_EQ(control<QLineEdit>("Text1")->text(), QStringLiteral("30"));
+    EXPECT_EQ(control<QLineEdit>("targetMinutesBox")->text(), QStringLiteral("30"));
 }
 
 TEST_F(WindowTest, ASecondCloseRequestDoesNotSaveOrReportAgain)
 {
     start();
-    control<QLineEdit>("Text1")->setText(QStringLiteral("30"));
+    control<QLineEdit>("targetMinutesBox")->setText(QStringLiteral("30"));
 
     const int status = runEventLoopWith([this] {
         form->close();
@@ -148,9 +148,9 @@ TEST_P(WindowSaveFailure, FailedSaveIsReportedOnceAndTheCloseStillEnds)
         break;
     }
     start(programDirectory);
-    control<QLineEdit>("Text1")->setText(QStringLiteral("30"));
-    click("Command1");
-    click("Command2");
+    control<QLineEdit>("targetMinutesBox")->setText(QStringLiteral("30"));
+    click("restartButton");
+    click("hideButton");
     ASSERT_TRUE(tray.shown);
 
     const int status = runEventLoopWith([&] {

@@ -28,9 +28,9 @@ TEST_P(WindowStart, TextBoxShowsTheSavedTargetAndTheCountIsStopped)
         writeFile("licz.txt", *GetParam().liczTxt);
     start();
 
-    EXPECT_EQ(control<QLineEdit>("Text1")->text(), QString::fromLatin1(GetParam().shown));
-    EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
-    EXPECT_EQ(sek(), QStringLiteral(":00"));
+    EXPECT_EQ(control<QLineEdit>("targetMinutesBox")->text(), QString::fromLatin1(GetParam().shown));
+    EXPECT_EQ(elapsedMinutesText(), QStringLiteral("Zatrzymane"));
+    EXPECT_EQ(secondsText(), QStringLiteral(":00"));
     EXPECT_FALSE(timer()->isActive());
     EXPECT_EQ(tray.adds, 0);
     EXPECT_TRUE(boxes.shown.empty());
@@ -42,23 +42,23 @@ INSTANTIATE_TEST_SUITE_P(LiczTxt, WindowStart, ::testing::Values(
     SavedTarget{"Zero", QByteArray(" 0 \r\n"), "20"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(WindowTest, Command1StartsThePreciseOneSecondTimer)
+TEST_F(WindowTest, RestartStartsThePreciseOneSecondTimer)
 {
     start();
-    click("Command1");
+    click("restartButton");
 
     EXPECT_TRUE(timer()->isActive());
     EXPECT_EQ(timer()->interval(), 1000);
     EXPECT_EQ(timer()->timerType(), Qt::PreciseTimer);
     EXPECT_FALSE(timer()->isSingleShot());
-    EXPECT_EQ(minuty(), QStringLiteral("0"));
-    EXPECT_EQ(sek(), QStringLiteral(":00")) << "the seconds change only with the first tick";
+    EXPECT_EQ(elapsedMinutesText(), QStringLiteral("0"));
+    EXPECT_EQ(secondsText(), QStringLiteral(":00")) << "the seconds change only with the first tick";
 }
 
 TEST_F(WindowTest, TicksCountSecondsAndWholeMinutes)
 {
     start();
-    click("Command1");
+    click("restartButton");
 
     struct Step {
         int ticks;
@@ -73,8 +73,8 @@ TEST_F(WindowTest, TicksCountSecondsAndWholeMinutes)
     for (const Step &step : steps) {
         tick(step.ticks);
         total += step.ticks;
-        EXPECT_EQ(sek(), QString::fromLatin1(step.seconds)) << "after tick " << total;
-        EXPECT_EQ(minuty(), QString::fromLatin1(step.minutes)) << "after tick " << total;
+        EXPECT_EQ(secondsText(), QString::fromLatin1(step.seconds)) << "after tick " << total;
+        EXPECT_EQ(elapsedMinutesText(), QString::fromLatin1(step.minutes)) << "after tick " << total;
     }
     EXPECT_TRUE(timer()->isActive());
 }
@@ -82,50 +82,50 @@ TEST_F(WindowTest, TicksCountSecondsAndWholeMinutes)
 TEST_F(WindowTest, RestartDuringACountStartsOverAndKeepsTheTimerRunning)
 {
     start();
-    click("Command1");
+    click("restartButton");
     tick(65);
-    ASSERT_EQ(minuty(), QStringLiteral("1"));
+    ASSERT_EQ(elapsedMinutesText(), QStringLiteral("1"));
 
-    click("Command1");
-    EXPECT_EQ(minuty(), QStringLiteral("0"));
-    EXPECT_EQ(sek(), QStringLiteral(":05")) << "the seconds keep their text until the next tick";
+    click("restartButton");
+    EXPECT_EQ(elapsedMinutesText(), QStringLiteral("0"));
+    EXPECT_EQ(secondsText(), QStringLiteral(":05")) << "the seconds keep their text until the next tick";
     EXPECT_TRUE(timer()->isActive());
 
     tick();
-    EXPECT_EQ(sek(), QStringLiteral(":01"));
-    EXPECT_EQ(minuty(), QStringLiteral("0"));
+    EXPECT_EQ(secondsText(), QStringLiteral(":01"));
+    EXPECT_EQ(elapsedMinutesText(), QStringLiteral("0"));
 }
 
 TEST_F(WindowTest, ElapsedMinutesLabelResizesToEachCaption)
 {
     start();
-    auto *minutyLabel = control<QLabel>("Minuty");
-    const int stoppedWidth = minutyLabel->width();
+    auto *elapsedMinutesLabel = control<QLabel>("elapsedMinutesLabel");
+    const int stoppedWidth = elapsedMinutesLabel->width();
 
-    click("Command1");
-    EXPECT_EQ(minutyLabel->size(), minutyLabel->sizeHint());
-    EXPECT_LT(minutyLabel->width(), stoppedWidth);
-    EXPECT_EQ(minutyLabel->pos(), QPoint(192, 8));
+    click("restartButton");
+    EXPECT_EQ(elapsedMinutesLabel->size(), elapsedMinutesLabel->sizeHint());
+    EXPECT_LT(elapsedMinutesLabel->width(), stoppedWidth);
+    EXPECT_EQ(elapsedMinutesLabel->pos(), QPoint(192, 8));
 
     tick(10 * 60);
-    ASSERT_EQ(minuty(), QStringLiteral("10"));
-    EXPECT_EQ(minutyLabel->size(), minutyLabel->sizeHint());
-    EXPECT_EQ(minutyLabel->pos(), QPoint(192, 8));
+    ASSERT_EQ(elapsedMinutesText(), QStringLiteral("10"));
+    EXPECT_EQ(elapsedMinutesLabel->size(), elapsedMinutesLabel->sizeHint());
+    EXPECT_EQ(elapsedMinutesLabel->pos(), QPoint(192, 8));
 }
 
 TEST_F(WindowTest, TargetTypedDuringTheCountCountsFromTheNextTick)
 {
     start();
-    click("Command1");
+    click("restartButton");
     tick(125);
-    ASSERT_EQ(minuty(), QStringLiteral("2"));
+    ASSERT_EQ(elapsedMinutesText(), QStringLiteral("2"));
 
-    control<QLineEdit>("Text1")->setText(QStringLiteral("2"));
+    control<QLineEdit>("targetMinutesBox")->setText(QStringLiteral("2"));
     tick();
 
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
-    EXPECT_EQ(sek(), QStringLiteral(":06"));
+    EXPECT_EQ(elapsedMinutesText(), QStringLiteral("Zatrzymane"));
+    EXPECT_EQ(secondsText(), QStringLiteral(":06"));
 }
 
 // A number pasted whole, longer than any count and than a line edit takes by
@@ -134,7 +134,7 @@ TEST_F(WindowTest, TargetTypedDuringTheCountCountsFromTheNextTick)
 TEST_F(WindowTest, PastedNumberPastAnyCountIsKeptWholeAndNeverAlerts)
 {
     start();
-    QLineEdit *edit = control<QLineEdit>("Text1");
+    QLineEdit *edit = control<QLineEdit>("targetMinutesBox");
     const QString digits(40000, u'9');
     QApplication::clipboard()->setText(digits);
     edit->setFocus();
@@ -142,15 +142,15 @@ TEST_F(WindowTest, PastedNumberPastAnyCountIsKeptWholeAndNeverAlerts)
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(edit->text().size(), digits.size());
 
-    click("Command1");
+    click("restartButton");
     tick(3 * 60);
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(minuty(), QStringLiteral("3"));
+    EXPECT_EQ(elapsedMinutesText(), QStringLiteral("3"));
 
     ASSERT_EQ(runEventLoopWith([this] { form->close(); }), 0);
     form.reset();
     start();
-    EXPECT_EQ(control<QLineEdit>("Text1")->text(), QStringLiteral("20"));
+    EXPECT_EQ(control<QLineEdit>("targetMinutesBox")->text(), QStringLiteral("20"));
 }
 
 const QString alertPromptFor0 = QStringLiteral(
@@ -174,9 +174,9 @@ TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
     const bool answer = GetParam();
     writeFile("go.txt", "http://trelk.example/strona?x=1\r\nsecond line\r\n");
     start();
-    control<QLineEdit>("Text1")->setText(QStringLiteral("0"));
-    click("Command1");
-    click("Command2"); // counting: into the tray without a question
+    control<QLineEdit>("targetMinutesBox")->setText(QStringLiteral("0"));
+    click("restartButton");
+    click("hideButton"); // counting: into the tray without a question
     ASSERT_FALSE(form->isVisible());
     ASSERT_TRUE(tray.shown);
     ASSERT_TRUE(boxes.shown.empty());
@@ -184,7 +184,7 @@ TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
     WhatTheUserSaw seen;
     boxes.answers = {answer};
     boxes.onShow = [&](const ShownBox &) {
-        seen = {form->isVisible(), tray.removes, minuty(), timer()->isActive(), int(sound.played.size())};
+        seen = {form->isVisible(), tray.removes, elapsedMinutesText(), timer()->isActive(), int(sound.played.size())};
     };
     tick();
 
@@ -205,13 +205,13 @@ TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(tray.shown);
     EXPECT_FALSE(timer()->isActive());
-    EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
-    EXPECT_EQ(sek(), QStringLiteral(":01"));
+    EXPECT_EQ(elapsedMinutesText(), QStringLiteral("Zatrzymane"));
+    EXPECT_EQ(secondsText(), QStringLiteral(":01"));
     EXPECT_EQ(boxes.shown.size(), 1u) << "a second message followed the question";
 
     // A restart after the alert counts from zero again.
-    click("Command1");
-    EXPECT_EQ(minuty(), QStringLiteral("0"));
+    click("restartButton");
+    EXPECT_EQ(elapsedMinutesText(), QStringLiteral("0"));
     EXPECT_TRUE(timer()->isActive());
 }
 
@@ -221,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Answer, WindowAlert, ::testing::Values(true, false),
 TEST_F(WindowTest, AlertWithTheWindowShownStillRemovesTheIconAndAsksOnce)
 {
     start();
-    control<QLineEdit>("Text1")->setText(QStringLiteral("1"));
-    click("Command1");
+    control<QLineEdit>("targetMinutesBox")->setText(QStringLiteral("1"));
+    click("restartButton");
     tick(59);
     EXPECT_TRUE(boxes.shown.empty());
 
@@ -232,8 +232,8 @@ TEST_F(WindowTest, AlertWithTheWindowShownStillRemovesTheIconAndAsksOnce)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Minęło 1 minut, ")));
     EXPECT_EQ(tray.removes, 1);
-    EXPECT_EQ(sek(), QStringLiteral(":60"));
-    EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
+    EXPECT_EQ(secondsText(), QStringLiteral(":60"));
+    EXPECT_EQ(elapsedMinutesText(), QStringLiteral("Zatrzymane"));
     EXPECT_TRUE(form->isVisible());
 }
 
@@ -241,9 +241,9 @@ TEST_F(WindowTest, AlertFromAMinimisedWindowRestoresIt)
 {
     tray.available = false;
     start();
-    control<QLineEdit>("Text1")->setText(QStringLiteral("0"));
-    click("Command1");
-    click("Command2");
+    control<QLineEdit>("targetMinutesBox")->setText(QStringLiteral("0"));
+    click("restartButton");
+    click("hideButton");
     ASSERT_TRUE(form->isMinimized());
 
     bool minimisedWhenAsked = true;

@@ -11,7 +11,7 @@ using namespace widget_tests;
 
 namespace {
 
-const char *const buttons[] = {"Command1", "Command2", "Command3", "Command4", "Command5"};
+const char *const buttons[] = {"restartButton", "hideButton", "firstSiteButton", "secondSiteButton", "signUpButton"};
 
 struct KeyCase {
     const char *focused;
@@ -46,14 +46,14 @@ TEST_P(KeyOnFocusedControl, PressesTheFocusedButtonOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyOnFocusedControl, ::testing::Values(
-    KeyCase{"Command1", Qt::Key_Return, "Command1"},
-    KeyCase{"Command2", Qt::Key_Enter, "Command2"},
-    KeyCase{"Command3", Qt::Key_Return, "Command3"},
-    KeyCase{"Command4", Qt::Key_Space, "Command4"},
-    KeyCase{"Command5", Qt::Key_Return, "Command5"},
-    KeyCase{"Command5", Qt::Key_Space, "Command5"},
-    KeyCase{"Text1", Qt::Key_Return, nullptr},
-    KeyCase{"Text1", Qt::Key_Enter, nullptr}),
+    KeyCase{"restartButton", Qt::Key_Return, "restartButton"},
+    KeyCase{"hideButton", Qt::Key_Enter, "hideButton"},
+    KeyCase{"firstSiteButton", Qt::Key_Return, "firstSiteButton"},
+    KeyCase{"secondSiteButton", Qt::Key_Space, "secondSiteButton"},
+    KeyCase{"signUpButton", Qt::Key_Return, "signUpButton"},
+    KeyCase{"signUpButton", Qt::Key_Space, "signUpButton"},
+    KeyCase{"targetMinutesBox", Qt::Key_Return, nullptr},
+    KeyCase{"targetMinutesBox", Qt::Key_Enter, nullptr}),
     [](const auto &info) {
         return std::string(info.param.focused) + "_" + std::to_string(info.index);
     });
@@ -70,14 +70,14 @@ TEST_F(WindowTest, ClickBesideTheControlsKeepsTheFocusWhereItWas)
     start();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::mouseClick(control("Text1"), Qt::LeftButton);
-    ASSERT_EQ(QApplication::focusWidget(), control("Text1"));
+    QTest::mouseClick(control("targetMinutesBox"), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), control("targetMinutesBox"));
 
     // The window between two buttons, a label, and the frame beside its texts.
     for (const QPoint spot : {QPoint(135, 120), QPoint(20, 14), QPoint(240, 160)}) {
         QWidget *target = form->childAt(spot) ? form->childAt(spot) : form.get();
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(form.get(), spot));
-        EXPECT_EQ(QApplication::focusWidget(), control("Text1"))
+        EXPECT_EQ(QApplication::focusWidget(), control("targetMinutesBox"))
             << "a click at " << spot.x() << "," << spot.y() << " on " << target->objectName().toStdString()
             << " moved the focus";
     }

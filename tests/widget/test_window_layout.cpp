@@ -22,7 +22,7 @@ namespace {
 
 struct Placement {
     const char *name;
-    const char *container; // "Form1" or "Frame1"
+    const char *container; // "reminderWindow" or "optionsFrame"
     QRect geometry;        // logical pixels: twips / 15
 };
 
@@ -47,18 +47,18 @@ TEST_P(WindowPlacement, ControlSitsWhereTheLayoutPutsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, WindowPlacement, ::testing::Values(
-    Placement{"Command1", "Form1", {8, 56, 257, 25}},
-    Placement{"Command2", "Form1", {8, 88, 257, 25}},
-    Placement{"Command3", "Form1", {8, 200, 121, 25}},
-    Placement{"Command4", "Form1", {144, 200, 121, 25}},
-    Placement{"Command5", "Form1", {8, 232, 257, 25}},
-    Placement{"Frame1", "Form1", {8, 128, 257, 49}},
-    Placement{"Text1", "Frame1", {56, 16, 25, 19}},
-    Placement{"Label2", "Frame1", {8, 16, 153, 17}},
-    Placement{"Label1", "Form1", {8, 8, 137, 17}},
-    Placement{"sek", "Form1", {208, 8, 33, 17}},
-    Placement{"Line1", "Form1", {8, 192, 257, 1}},
-    Placement{"Line2", "Form1", {8, 194, 257, 1}}),
+    Placement{"restartButton", "reminderWindow", {8, 56, 257, 25}},
+    Placement{"hideButton", "reminderWindow", {8, 88, 257, 25}},
+    Placement{"firstSiteButton", "reminderWindow", {8, 200, 121, 25}},
+    Placement{"secondSiteButton", "reminderWindow", {144, 200, 121, 25}},
+    Placement{"signUpButton", "reminderWindow", {8, 232, 257, 25}},
+    Placement{"optionsFrame", "reminderWindow", {8, 128, 257, 49}},
+    Placement{"targetMinutesBox", "optionsFrame", {56, 16, 25, 19}},
+    Placement{"targetCaption", "optionsFrame", {8, 16, 153, 17}},
+    Placement{"elapsedCaption", "reminderWindow", {8, 8, 137, 17}},
+    Placement{"secondsLabel", "reminderWindow", {208, 8, 33, 17}},
+    Placement{"separatorShadow", "reminderWindow", {8, 192, 257, 1}},
+    Placement{"separatorHighlight", "reminderWindow", {8, 194, 257, 1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, WindowHasAFixedClientAreaACloseButtonOnlyItsTitleAndIcon)
@@ -112,28 +112,28 @@ TEST_F(WindowTest, EveryPartOfTheWindowLiesWithinItsClientArea)
 TEST_F(WindowTest, ElapsedMinutesStartAtTheirPlaceSizedToItsCaption)
 {
     start();
-    auto *minutyLabel = control<QLabel>("Minuty");
+    auto *elapsedMinutesLabel = control<QLabel>("elapsedMinutesLabel");
 
-    EXPECT_EQ(minutyLabel->pos(), QPoint(192, 8));
-    EXPECT_EQ(minutyLabel->size(), minutyLabel->sizeHint());
+    EXPECT_EQ(elapsedMinutesLabel->pos(), QPoint(192, 8));
+    EXPECT_EQ(elapsedMinutesLabel->size(), elapsedMinutesLabel->sizeHint());
 }
 
 TEST_F(WindowTest, EveryControlReadsItsTextAtStart)
 {
     start();
 
-    EXPECT_EQ(control<QPushButton>("Command1")->text(), QStringLiteral("Rozpocznij odliczanie od nowa"));
-    EXPECT_EQ(control<QPushButton>("Command2")->text(), QStringLiteral("Ukryj"));
-    EXPECT_EQ(control<QPushButton>("Command3")->text(), links::firstSiteHost);
-    EXPECT_EQ(control<QPushButton>("Command4")->text(), links::secondSiteHost);
-    EXPECT_EQ(control<QPushButton>("Command5")->text(), QStringLiteral("Zapisz się do Trelk'a"));
-    EXPECT_EQ(control<QGroupBox>("Frame1")->title(), QStringLiteral("Opcje"));
-    EXPECT_EQ(control<QLabel>("Label1")->text(), QStringLiteral("Upłynęło:"));
-    EXPECT_EQ(control<QLabel>("Label2")->text(),
+    EXPECT_EQ(control<QPushButton>("restartButton")->text(), QStringLiteral("Rozpocznij odliczanie od nowa"));
+    EXPECT_EQ(control<QPushButton>("hideButton")->text(), QStringLiteral("Ukryj"));
+    EXPECT_EQ(control<QPushButton>("firstSiteButton")->text(), links::firstSiteHost);
+    EXPECT_EQ(control<QPushButton>("secondSiteButton")->text(), links::secondSiteHost);
+    EXPECT_EQ(control<QPushButton>("signUpButton")->text(), QStringLiteral("Zapisz się do Trelk'a"));
+    EXPECT_EQ(control<QGroupBox>("optionsFrame")->title(), QStringLiteral("Opcje"));
+    EXPECT_EQ(control<QLabel>("elapsedCaption")->text(), QStringLiteral("Upłynęło:"));
+    EXPECT_EQ(control<QLabel>("targetCaption")->text(),
               QStringLiteral("Odliczaj") + QString(15, u' ') + QStringLiteral("minut"));
-    EXPECT_EQ(control<QLineEdit>("Text1")->text(), QStringLiteral("20"));
-    EXPECT_EQ(minuty(), QStringLiteral("Zatrzymane"));
-    EXPECT_EQ(sek(), QStringLiteral(":00"));
+    EXPECT_EQ(control<QLineEdit>("targetMinutesBox")->text(), QStringLiteral("20"));
+    EXPECT_EQ(elapsedMinutesText(), QStringLiteral("Zatrzymane"));
+    EXPECT_EQ(secondsText(), QStringLiteral(":00"));
 }
 
 TEST_F(WindowTest, OnlyTheCountIsBoldAndAllTextsShareTheWindowsSize)
@@ -141,14 +141,14 @@ TEST_F(WindowTest, OnlyTheCountIsBoldAndAllTextsShareTheWindowsSize)
     start();
     const QFont windowFont = form->font();
 
-    for (const char *name : {"Minuty", "sek"}) {
+    for (const char *name : {"elapsedMinutesLabel", "secondsLabel"}) {
         const QFont font = control(name)->font();
         EXPECT_TRUE(font.bold()) << name;
         EXPECT_EQ(font.family(), windowFont.family()) << name;
         EXPECT_DOUBLE_EQ(font.pointSizeF(), windowFont.pointSizeF()) << name;
     }
-    for (const char *name : {"Label1", "Label2", "Text1", "Frame1", "Command1", "Command2", "Command3",
-                             "Command4", "Command5"}) {
+    for (const char *name : {"elapsedCaption", "targetCaption", "targetMinutesBox", "optionsFrame", "restartButton", "hideButton", "firstSiteButton",
+                             "secondSiteButton", "signUpButton"}) {
         const QFont font = control(name)->font();
         EXPECT_FALSE(font.bold()) << name;
         EXPECT_FALSE(font.italic()) << name;
@@ -170,16 +170,16 @@ QStringList stackingOrder(const QWidget *container, const QStringList &names)
     return order;
 }
 
-TEST_F(WindowTest, ControlsAreStackedWithCommand5OnTopAndMinutyOverSek)
+TEST_F(WindowTest, ControlsAreStackedWithSignUpOnTopAndMinutesOverSeconds)
 {
     start();
-    const QStringList bottomFirst{"Label1", "Line1", "Line2", "sek", "Minuty",
-                                  "Command1", "Command2", "Command3", "Command4", "Frame1", "Command5"};
+    const QStringList bottomFirst{"elapsedCaption", "separatorShadow", "separatorHighlight", "secondsLabel", "elapsedMinutesLabel",
+                                  "restartButton", "hideButton", "firstSiteButton", "secondSiteButton", "optionsFrame", "signUpButton"};
 
     EXPECT_EQ(stackingOrder(form.get(), bottomFirst), bottomFirst);
-    EXPECT_EQ(stackingOrder(control("Frame1"), {"Label2", "Text1"}), QStringList({"Label2", "Text1"}));
-    // Where Minuty and sek overlap, the user sees Minuty.
-    EXPECT_EQ(form->childAt(control("sek")->geometry().topLeft() + QPoint(2, 2)), control("Minuty"));
+    EXPECT_EQ(stackingOrder(control("optionsFrame"), {"targetCaption", "targetMinutesBox"}), QStringList({"targetCaption", "targetMinutesBox"}));
+    // Where the elapsed minutes and the seconds overlap, the user sees the minutes.
+    EXPECT_EQ(form->childAt(control("secondsLabel")->geometry().topLeft() + QPoint(2, 2)), control("elapsedMinutesLabel"));
 }
 
 TEST_F(WindowTest, NoControlHasTheFocusAtStartAndTabGoesThroughTheControlsInOrder)
@@ -187,7 +187,7 @@ TEST_F(WindowTest, NoControlHasTheFocusAtStartAndTabGoesThroughTheControlsInOrde
     start();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    const char *const order[] = {"Command1", "Command2", "Command3", "Command4", "Text1", "Command5"};
+    const char *const order[] = {"restartButton", "hideButton", "firstSiteButton", "secondSiteButton", "targetMinutesBox", "signUpButton"};
 
     for (const char *name : order)
         EXPECT_FALSE(control(name)->hasFocus()) << name << " has the focus before any Tab";
@@ -202,11 +202,11 @@ TEST_F(WindowTest, NoControlHasTheFocusAtStartAndTabGoesThroughTheControlsInOrde
     }
 }
 
-TEST_F(WindowTest, TextBoxSitsInTheGapOfLabel2BetweenOdliczajAndMinut)
+TEST_F(WindowTest, MinutesBoxSitsInTheCaptionsGapBetweenOdliczajAndMinut)
 {
     start();
-    const auto *label2 = control<QLabel>("Label2");
-    const QWidget *text1 = control("Text1");
+    const auto *label2 = control<QLabel>("targetCaption");
+    const QWidget *text1 = control("targetMinutesBox");
     const QFontMetrics metrics = label2->fontMetrics();
     const int textLeft = label2->x() + label2->contentsRect().left();
 
@@ -218,7 +218,7 @@ TEST_F(WindowTest, TextBoxSitsInTheGapOfLabel2BetweenOdliczajAndMinut)
     EXPECT_GT(minutStart, text1->geometry().right()) << "\"minut\" starts under the text box";
     EXPECT_LE(minutEnd, label2->geometry().right() + 1) << "\"minut\" is cut off";
     // The text box shows a two-digit target whole.
-    const auto *edit = control<QLineEdit>("Text1");
+    const auto *edit = control<QLineEdit>("targetMinutesBox");
     EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(QStringLiteral("20")) + 4);
 }
 
@@ -226,7 +226,7 @@ TEST_F(WindowTest, EveryButtonCaptionFitsItsButton)
 {
     start();
 
-    for (const char *name : {"Command1", "Command2", "Command3", "Command4", "Command5"}) {
+    for (const char *name : {"restartButton", "hideButton", "firstSiteButton", "secondSiteButton", "signUpButton"}) {
         auto *button = control<QPushButton>(name);
         QStyleOptionButton option;
         option.initFrom(button);
@@ -238,54 +238,54 @@ TEST_F(WindowTest, EveryButtonCaptionFitsItsButton)
     }
 }
 
-TEST_F(WindowTest, Label1FitsLeftOfTheCount)
+TEST_F(WindowTest, ElapsedCaptionFitsLeftOfTheCount)
 {
     start();
-    const auto *label1 = control<QLabel>("Label1");
-    EXPECT_LE(label1->fontMetrics().horizontalAdvance(label1->text()), label1->width());
-    EXPECT_LE(label1->fontMetrics().horizontalAdvance(label1->text()), control("Minuty")->x() - label1->x())
+    const auto *elapsedCaption = control<QLabel>("elapsedCaption");
+    EXPECT_LE(elapsedCaption->fontMetrics().horizontalAdvance(elapsedCaption->text()), elapsedCaption->width());
+    EXPECT_LE(elapsedCaption->fontMetrics().horizontalAdvance(elapsedCaption->text()), control("elapsedMinutesLabel")->x() - elapsedCaption->x())
         << "\"Upłynęło:\" runs into the count";
 }
 
-// The window's pixels with and without sek: equal when nothing of sek shows.
-bool sekShows(QWidget *form, QWidget *sekLabel)
+// The window's pixels with and without the seconds: equal when nothing of them shows.
+bool sekShows(QWidget *form, QWidget *secondsLabel)
 {
     const QImage with = form->grab().toImage();
-    sekLabel->hide();
+    secondsLabel->hide();
     const QImage without = form->grab().toImage();
-    sekLabel->show();
+    secondsLabel->show();
     return with != without;
 }
 
 TEST_F(WindowTest, ZatrzymaneCoversTheSeconds)
 {
     start();
-    const auto *minutyLabel = control<QLabel>("Minuty");
-    auto *sekLabel = control<QLabel>("sek");
+    const auto *elapsedMinutesLabel = control<QLabel>("elapsedMinutesLabel");
+    auto *secondsLabel = control<QLabel>("secondsLabel");
 
     for (const QString &seconds : {QStringLiteral(":00"), QStringLiteral(":60"), QStringLiteral(":01")}) {
-        sekLabel->setText(seconds);
-        const QFontMetrics metrics = sekLabel->fontMetrics();
-        const QRect sekText(sekLabel->pos(), QSize(metrics.horizontalAdvance(seconds), metrics.height()));
-        EXPECT_TRUE(minutyLabel->geometry().contains(sekText))
-            << "\"Zatrzymane\" ends at x " << minutyLabel->geometry().right() << ", the seconds "
-            << seconds.toStdString() << " at " << sekText.right();
-        EXPECT_FALSE(sekShows(form.get(), sekLabel)) << seconds.toStdString() << " shows beside Zatrzymane";
+        secondsLabel->setText(seconds);
+        const QFontMetrics metrics = secondsLabel->fontMetrics();
+        const QRect secondsText(secondsLabel->pos(), QSize(metrics.horizontalAdvance(seconds), metrics.height()));
+        EXPECT_TRUE(elapsedMinutesLabel->geometry().contains(secondsText))
+            << "\"Zatrzymane\" ends at x " << elapsedMinutesLabel->geometry().right() << ", the seconds "
+            << seconds.toStdString() << " at " << secondsText.right();
+        EXPECT_FALSE(sekShows(form.get(), secondsLabel)) << seconds.toStdString() << " shows beside Zatrzymane";
     }
 }
 
 TEST_F(WindowTest, TwoDigitMinutesEndLeftOfTheSecondsAndLetThemShow)
 {
     start();
-    click("Command1");
+    click("restartButton");
     tick(12 * 60);
-    ASSERT_EQ(minuty(), QStringLiteral("12"));
-    const auto *minutyLabel = control<QLabel>("Minuty");
+    ASSERT_EQ(elapsedMinutesText(), QStringLiteral("12"));
+    const auto *elapsedMinutesLabel = control<QLabel>("elapsedMinutesLabel");
 
-    EXPECT_EQ(minutyLabel->pos(), QPoint(192, 8));
-    EXPECT_EQ(minutyLabel->size(), minutyLabel->sizeHint());
-    EXPECT_LE(minutyLabel->geometry().right(), 207) << "the minutes run into the seconds at x 208";
-    EXPECT_TRUE(sekShows(form.get(), control("sek")));
+    EXPECT_EQ(elapsedMinutesLabel->pos(), QPoint(192, 8));
+    EXPECT_EQ(elapsedMinutesLabel->size(), elapsedMinutesLabel->sizeHint());
+    EXPECT_LE(elapsedMinutesLabel->geometry().right(), 207) << "the minutes run into the seconds at x 208";
+    EXPECT_TRUE(sekShows(form.get(), control("secondsLabel")));
 }
 
 } // namespace

@@ -25,14 +25,14 @@ class WindowLinks : public WindowTest {
 protected:
     void use(const char *name) const
     {
-        if (QString::fromLatin1(name).startsWith(QStringLiteral("Command")))
+        if (QString::fromLatin1(name).endsWith(QStringLiteral("Button")))
             click(name);
         else
             control<QAction>(name)->trigger();
     }
 };
 
-TEST_F(WindowLinks, EachCommandOpensItsAddress)
+TEST_F(WindowLinks, EachButtonAndItemOpensItsAddress)
 {
     writeFile("pol.txt", "pol-id\r\nsecond line\r\n");
     writeFile("pol2.txt", "pol2 id&x\n");
@@ -43,11 +43,11 @@ TEST_F(WindowLinks, EachCommandOpensItsAddress)
         QString address;
     };
     const Case cases[] = {
-        {"Command3", firstSite},
-        {"harnoxcom", firstSite},
-        {"Command4", secondSite(QStringLiteral("pol-id"))},
-        {"pelmirov", secondSite(QStringLiteral("pol-id"))},
-        {"Command5", signUp(QStringLiteral("pol2 id&x"))},
+        {"firstSiteButton", firstSite},
+        {"firstSiteItem", firstSite},
+        {"secondSiteButton", secondSite(QStringLiteral("pol-id"))},
+        {"secondSiteItem", secondSite(QStringLiteral("pol-id"))},
+        {"signUpButton", signUp(QStringLiteral("pol2 id&x"))},
     };
     for (const Case &c : cases) {
         shell.opened.clear();
@@ -63,8 +63,8 @@ TEST_F(WindowLinks, MissingIdFilesGiveAdmin)
 {
     start();
 
-    click("Command4");
-    click("Command5");
+    click("secondSiteButton");
+    click("signUpButton");
 
     EXPECT_EQ(shell.openedText(), QStringList({secondSite(QStringLiteral("admin")), signUp(QStringLiteral("admin"))}));
 }
@@ -74,13 +74,13 @@ TEST_F(WindowLinks, PolTxtIsReadAnewOnEveryClick)
     writeFile("pol.txt", "first\r\n");
     start();
 
-    click("Command4");
+    click("secondSiteButton");
     writeFile("pol.txt", "second\r\n");
-    click("Command4");
+    click("secondSiteButton");
     writeFile("pol.txt", "third\r\n");
-    use("pelmirov");
+    use("secondSiteItem");
     writeFile("pol2.txt", "signup\r\n");
-    click("Command5");
+    click("signUpButton");
 
     EXPECT_EQ(shell.openedText(), QStringList({secondSite(QStringLiteral("first")), secondSite(QStringLiteral("second")),
                                          secondSite(QStringLiteral("third")), signUp(QStringLiteral("signup"))}));
@@ -91,7 +91,7 @@ TEST_F(WindowLinks, RefusedAddressIsReportedOnce)
     shell.accepts = false;
     start();
 
-    click("Command3");
+    click("firstSiteButton");
 
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Błąd przy otwieraniu pliku!"));

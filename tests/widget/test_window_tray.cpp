@@ -48,13 +48,13 @@ TEST_P(WindowHide, UkryjAsksOnlyWhenStoppedAndPutsTheWindowAway)
     tray.draws = hideCase.tray == Tray::Drawing;
     start();
     if (hideCase.counting) {
-        click("Command1");
+        click("restartButton");
         tick(3);
     }
     if (hideCase.answer)
         boxes.answers = {*hideCase.answer};
 
-    click("Command2");
+    click("hideButton");
 
     if (hideCase.answer) {
         ASSERT_EQ(boxes.shown.size(), 1u);
@@ -82,8 +82,8 @@ TEST_P(WindowHide, UkryjAsksOnlyWhenStoppedAndPutsTheWindowAway)
     }
     // Putting the window away leaves the count as it was.
     EXPECT_EQ(timer()->isActive(), hideCase.counting);
-    EXPECT_EQ(minuty(), hideCase.counting ? QStringLiteral("0") : QStringLiteral("Zatrzymane"));
-    EXPECT_EQ(sek(), hideCase.counting ? QStringLiteral(":03") : QStringLiteral(":00"));
+    EXPECT_EQ(elapsedMinutesText(), hideCase.counting ? QStringLiteral("0") : QStringLiteral("Zatrzymane"));
+    EXPECT_EQ(secondsText(), hideCase.counting ? QStringLiteral(":03") : QStringLiteral(":00"));
 }
 
 INSTANTIATE_TEST_SUITE_P(States, WindowHide, ::testing::Values(
@@ -104,14 +104,14 @@ protected:
     {
         WindowTest::SetUp();
         start();
-        click("Command1");
+        click("restartButton");
         tick(3);
-        click("Command2");
+        click("hideButton");
         ASSERT_FALSE(form->isVisible());
         ASSERT_TRUE(tray.shown);
     }
 
-    QMenu *menu() const { return control<QMenu>("mnuBar"); }
+    QMenu *menu() const { return control<QMenu>("trayMenu"); }
 
     // Clicks the menu entry as the user does.
     void choose(const char *name) const
@@ -130,9 +130,9 @@ TEST_F(WindowInTray, RestoreOnTheIconBringsTheWindowBackAndTheCountGoesOn)
     EXPECT_EQ(tray.removes, 1);
     EXPECT_FALSE(tray.shown);
     EXPECT_TRUE(timer()->isActive());
-    EXPECT_EQ(sek(), QStringLiteral(":03"));
+    EXPECT_EQ(secondsText(), QStringLiteral(":03"));
     tick();
-    EXPECT_EQ(sek(), QStringLiteral(":04"));
+    EXPECT_EQ(secondsText(), QStringLiteral(":04"));
     EXPECT_FALSE(form->trayGestures().busy());
 }
 
@@ -149,12 +149,12 @@ TEST_F(WindowInTray, OpenMenuOnTheIconOpensTheMenuAtTheMouseWithItsSixEntries)
         bool separator;
     };
     const Entry expected[] = {
-        {"mnuPokaz", QStringLiteral("Pokaż formularz"), false},
-        {"p1", QString(), true},
-        {"harnoxcom", links::firstSiteHost, false},
-        {"pelmirov", links::secondSiteHost, false},
-        {"p2", QString(), true},
-        {"mnuMain", QStringLiteral("Koniec"), false},
+        {"showWindowItem", QStringLiteral("Pokaż formularz"), false},
+        {"upperMenuSeparator", QString(), true},
+        {"firstSiteItem", links::firstSiteHost, false},
+        {"secondSiteItem", links::secondSiteHost, false},
+        {"lowerMenuSeparator", QString(), true},
+        {"endItem", QStringLiteral("Koniec"), false},
     };
     const QList<QAction *> actions = menu()->actions();
     ASSERT_EQ(actions.size(), qsizetype(std::size(expected)));
@@ -203,7 +203,7 @@ TEST_F(WindowInTray, GesturesWhileTheMenuIsOpenAreDroppedUntilItCloses)
 TEST_F(WindowInTray, PokazFormularzShowsTheWindowAndRemovesTheIcon)
 {
     tray.perform(TrayGesture::OpenMenu);
-    choose("mnuPokaz");
+    choose("showWindowItem");
 
     EXPECT_FALSE(menu()->isVisible());
     EXPECT_FALSE(form->trayGestures().busy());
@@ -211,7 +211,7 @@ TEST_F(WindowInTray, PokazFormularzShowsTheWindowAndRemovesTheIcon)
     EXPECT_EQ(tray.removes, 1);
     EXPECT_FALSE(tray.shown);
     EXPECT_TRUE(timer()->isActive()) << "the count stopped when the window came back";
-    EXPECT_EQ(sek(), QStringLiteral(":03"));
+    EXPECT_EQ(secondsText(), QStringLiteral(":03"));
 }
 
 TEST_F(WindowInTray, LinkEntriesOpenTheirSitesAndLeaveTheWindowInTheTray)
@@ -219,9 +219,9 @@ TEST_F(WindowInTray, LinkEntriesOpenTheirSitesAndLeaveTheWindowInTheTray)
     writeFile("pol.txt", "ref7\r\n");
 
     tray.perform(TrayGesture::OpenMenu);
-    choose("harnoxcom");
+    choose("firstSiteItem");
     tray.perform(TrayGesture::OpenMenu);
-    choose("pelmirov");
+    choose("secondSiteItem");
 
     EXPECT_EQ(shell.openedText(), QStringList({QStringLiteral("http://") + links::firstSiteHost,
                                          QStringLiteral("http://") + links::secondSiteHost
@@ -234,10 +234,10 @@ TEST_F(WindowInTray, LinkEntriesOpenTheirSitesAndLeaveTheWindowInTheTray)
 TEST_F(WindowInTray, KoniecSavesTheTargetRemovesTheIconAndEndsTheProgram)
 {
     writeFile("licz.txt", " 45 \r\n");
-    control<QLineEdit>("Text1")->setText(QStringLiteral("33"));
+    control<QLineEdit>("targetMinutesBox")->setText(QStringLiteral("33"));
     tray.perform(TrayGesture::OpenMenu);
 
-    const int status = runEventLoopWith([this] { choose("mnuMain"); });
+    const int status = runEventLoopWith([this] { choose("endItem"); });
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile("licz.txt"), QByteArray(" 33 \r\n"));

@@ -7,12 +7,12 @@ SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 # Controls as laid out in the window's client area, in logical pixels:
 # (left, top, width, height).
 CONTROLS = {
-    "Command1": (8, 56, 257, 25),
-    "Command2": (8, 88, 257, 25),
-    "Command3": (8, 200, 121, 25),
-    "Command4": (144, 200, 121, 25),
-    "Command5": (8, 232, 257, 25),
-    "Text1": (8 + 56, 128 + 16, 25, 19),
+    "restartButton": (8, 56, 257, 25),
+    "hideButton": (8, 88, 257, 25),
+    "firstSiteButton": (8, 200, 121, 25),
+    "secondSiteButton": (144, 200, 121, 25),
+    "signUpButton": (8, 232, 257, 25),
+    "targetMinutesBox": (8 + 56, 128 + 16, 25, 19),
 }
 # What the output of a failed test tells of each of the program's windows,
 # read from xwininfo and xprop.

@@ -30,7 +30,7 @@ class Input:
     def press_hide_and_answer(self, window, key, what="the question to show"):
         """Presses "Ukryj" with the count stopped, so that it asks, and
         answers with a key: Return for "Tak", Escape for "Nie"."""
-        self.click_control(window, "Command2")
+        self.click_control(window, "hideButton")
         self.activate(wait_until(self.dialog, 10, what))
         self.key(key)
 
@@ -92,7 +92,7 @@ class Input:
         time."""
         self.activate(window)
         points = []
-        for name in ("Command1", "Command2"):
+        for name in ("restartButton", "hideButton"):
             left, top, width, height = CONTROLS[name]
             points += ["mousemove", "--window", window, left + width // 2, top + height // 2, "click", 1]
         self._send_clicks(1, points)
@@ -140,10 +140,10 @@ class Input:
             self.xdotool("type", "--delay", KEY_DELAY_MS, text)
 
     def set_target(self, window, text):
-        """Types text into Text1, replacing what it held, and waits until
+        """Types text into the minutes box, replacing what it held, and waits until
         the program has taken the keys in."""
         self.activate(window)
-        self.click_control(window, "Text1")
+        self.click_control(window, "targetMinutesBox")
         self.key("ctrl+a", "BackSpace")
         self.type_text(text)
         self.barrier(window)
@@ -152,9 +152,9 @@ class Input:
         """Returns once the program has handled every input sent so far.
 
         The program reads its X events in order, so once it has acted on a
-        click on Command3 (its opener is called), it has handled every key
+        click on the first site's button (its opener is called), it has handled every key
         and click before it. Returns the stand-in's lines at that point."""
         before = len(self.opened())
-        self.click_control(window, "Command3")
+        self.click_control(window, "firstSiteButton")
         return wait_until(lambda: self.opened() if len(self.opened()) > before else None, 10,
                           "the program to open the first site's address (input barrier)")

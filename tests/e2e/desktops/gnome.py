@@ -414,7 +414,7 @@ class GnomeShell(Desktop):
         the two clicks stay single clicks however close in time."""
         self.activate(window)
         left, top = self.client_origin(window)
-        for name in ("Command1", "Command2"):
+        for name in ("restartButton", "hideButton"):
             x, y, width, height = CONTROLS[name]
             self._click_now(left + x + width // 2, top + y + height // 2)
 

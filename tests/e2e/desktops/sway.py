@@ -378,8 +378,8 @@ class Sway(Desktop):
         """Clicks "Rozpocznij odliczanie od nowa" and then "Ukryj" in one go,
         well within the first second of the count. The two buttons lie
         further apart than Qt's double-click distance."""
-        self.click_control(window, "Command1")
-        self._click(*self._control(window, "Command2"), 1)
+        self.click_control(window, "restartButton")
+        self._click(*self._control(window, "hideButton"), 1)
 
     def key(self, *keys):
         """Presses and releases each key in turn: an X keysym name, with
@@ -392,8 +392,8 @@ class Sway(Desktop):
         self.key(*text)
 
     def set_target(self, window, text):
-        """Types text into Text1, replacing what it held."""
-        self.click_control(window, "Text1")
+        """Types text into the minutes box, replacing what it held."""
+        self.click_control(window, "targetMinutesBox")
         self.key("ctrl+a", "BackSpace")
         self.type_text(text)
 
