@@ -1,9 +1,10 @@
 """Checks that every relative link and image in the README and the pages
 under docs/ names a file or folder that exists in the source tree.
 
-Web and mail addresses are left alone; of "page.md#part" only the file part
-is checked, and a bare "#part" points into the page itself. Links inside code
-(fenced blocks and `spans`) are text, not links.
+Web and mail addresses are left alone. A "#part" after a page's name, or a
+bare "#part" into the page itself, must name one of that page's headings as
+GitHub makes them into anchors. Links inside code (fenced blocks and `spans`)
+are text, not links.
 
 Usage: check_links.py SOURCE_DIR   (exits 1 and names each broken link)
 """
@@ -23,6 +24,8 @@ DEFINITION = re.compile(r"^ {0,3}\[[^\]]+\]:\s*(<[^>]*>|\S+)")
 # <img src="..."> and <a href="...">
 HTML = re.compile(r"<(?:img|a)\b[^>]*?\b(?:src|href)\s*=\s*[\"']([^\"']+)[\"']", re.I)
 SCHEME = re.compile(r"^[A-Za-z][A-Za-z0-9+.-]*:")
+HEADING = re.compile(r"^ {0,3}#{1,6}\s+(.*?)(?:\s+#+)?\s*$")
+HTML_ANCHOR = re.compile(r"<a\b[^>]*?\b(?:name|id)\s*=\s*[\"']([^\"']+)[\"']", re.I)
 
 
 def pages(source_dir):
@@ -32,8 +35,8 @@ def pages(source_dir):
     return [page for page in found if os.path.isfile(page)]
 
 
-def link_targets(text):
-    """(line number, target) of each link and image outside code."""
+def outside_fences(text):
+    """(line number, line) of each line outside fenced code blocks."""
     in_fence = None
     for number, line in enumerate(text.splitlines(), 1):
         fence = FENCE.match(line)
@@ -43,8 +46,30 @@ def link_targets(text):
             elif fence.group(1) == in_fence:
                 in_fence = None
             continue
-        if in_fence is not None:
+        if in_fence is None:
+            yield number, line
+
+
+def anchors(text):
+    """The anchors GitHub gives the page's headings: lower case, spaces as
+    hyphens, punctuation dropped, a repeated one numbered; and those of
+    <a name=...> or id=... in the page."""
+    found, seen = set(), {}
+    for _, line in outside_fences(text):
+        found.update(HTML_ANCHOR.findall(line))
+        heading = HEADING.match(line)
+        if not heading:
             continue
+        slug = re.sub(r"[^\w\- ]", "", heading.group(1).lower()).replace(" ", "-")
+        count = seen.get(slug, 0)
+        seen[slug] = count + 1
+        found.add(f"{slug}-{count}" if count else slug)
+    return found
+
+
+def link_targets(text):
+    """(line number, target) of each link and image outside code."""
+    for number, line in outside_fences(text):
         line = CODE_SPAN.sub("", line)
         for pattern in (INLINE, DEFINITION, HTML):
             for match in pattern.finditer(line):
@@ -53,23 +78,30 @@ def link_targets(text):
 
 def broken_links(page, source_dir):
     """(line number, target) of each relative link in the page that names
-    nothing in the source tree."""
-    with open(page, encoding="utf-8") as source:
-        text = source.read()
+    nothing in the source tree, or a heading its page lacks."""
     root = os.path.realpath(source_dir)
     broken = []
-    for number, target in link_targets(text):
+    for number, target in link_targets(read(page)):
         if SCHEME.match(target) or target.startswith("//"):
             continue
-        path = unquote(target.split("#", 1)[0].split("?", 1)[0])
-        if not path:
-            continue
-        base = root if path.startswith("/") else os.path.dirname(os.path.realpath(page))
-        resolved = os.path.realpath(os.path.join(base, path.lstrip("/")))
+        path, _, anchor = target.partition("#")
+        path = unquote(path.split("?", 1)[0])
+        if path:
+            base = root if path.startswith("/") else os.path.dirname(os.path.realpath(page))
+            resolved = os.path.realpath(os.path.join(base, path.lstrip("/")))
+        else:
+            resolved = os.path.realpath(page)
         inside = resolved == root or resolved.startswith(root + os.sep)
         if not inside or not os.path.exists(resolved):
             broken.append((number, target))
+        elif anchor and resolved.endswith(".md") and unquote(anchor).lower() not in anchors(read(resolved)):
+            broken.append((number, target))
     return broken
+
+
+def read(page):
+    with open(page, encoding="utf-8") as source:
+        return source.read()
 
 
 def main(argv):
@@ -84,7 +116,7 @@ def main(argv):
     failures = 0
     for page in checked:
         for number, target in broken_links(page, source_dir):
-            print(f"{os.path.relpath(page, source_dir)}:{number}: broken link: {target}", file=sys.stderr)
+            print(f"{os.path.relpath(page, source_dir)}:{number}: broken link: {target}")
             failures += 1
     print(f"{len(checked)} pages checked, {failures} broken links")
     return 1 if failures else 0

@@ -18,10 +18,13 @@ class LinkCheckTest(unittest.TestCase):
     def setUp(self):
         self.tree = tempfile.TemporaryDirectory()
         self.root = self.tree.name
-        for name in ("docs/window.png", "docs/code.md", "window/reminder_window.cpp", "file with spaces.md"):
+        for name in ("docs/window.png", "window/reminder_window.cpp", "file with spaces.md"):
             path = os.path.join(self.root, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             open(path, "w").close()
+        self.write("docs/code.md", "# The code\n\n## The folders\n\n```\n# Not a heading\n```\n\n"
+                                   "## How `licz.txt` is saved\n\n## Wayland\n\n## Wayland\n\n"
+                                   '<a name="by-hand"></a>\n')
 
     def tearDown(self):
         self.tree.cleanup()
@@ -41,7 +44,16 @@ class LinkCheckTest(unittest.TestCase):
             ("README.md", "[the code](docs/kod.md#the-folders)", True),
             ("README.md", "[a folder](window/)", False),
             ("README.md", "[a folder](okno/)", True),
-            ("README.md", "[here](#the-files)", False),
+            ("README.md", "[a heading](docs/code.md#how-licztxt-is-saved)", False),
+            ("README.md", "[another](docs/code.md#wayland-1)", False),
+            ("README.md", "[by hand](docs/code.md#by-hand)", False),
+            ("README.md", "[capitals](docs/code.md#The-Folders)", False),
+            ("README.md", "[no such heading](docs/code.md#the-files)", True),
+            ("README.md", "[only in code](docs/code.md#not-a-heading)", True),
+            ("README.md", "[too many](docs/code.md#wayland-2)", True),
+            ("README.md", "[a line of the file](window/reminder_window.cpp#L10)", False),
+            ("README.md", "## The files\n\n[here](#the-files)", False),
+            ("README.md", "[here](#the-file)", True),
             ("README.md", '[titled](docs/code.md "The code")', False),
             ("README.md", "[spaces](<file with spaces.md>)", False),
             ("README.md", "[escaped](file%20with%20spaces.md)", False),
@@ -69,7 +81,7 @@ class LinkCheckTest(unittest.TestCase):
         self.write("docs/code.md", "# Code\n\nSee [the files](files.md).\n")
         run = subprocess.run([sys.executable, CHECKER, self.root], capture_output=True, text=True)
         self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
-        self.assertIn(os.path.join("docs", "code.md") + ":3: broken link: files.md", run.stderr)
+        self.assertIn(os.path.join("docs", "code.md") + ":3: broken link: files.md", run.stdout)
 
         self.write("docs/files.md", "# Files\n")
         run = subprocess.run([sys.executable, CHECKER, self.root], capture_output=True, text=True)
