@@ -171,10 +171,10 @@ class StatusNotifierItemTest(DesktopTestCase):
         self.assertEqual(entries[0][1], "Pokaż formularz")
 
     def run_xembed_for_the_run(self, desktop, host):
-        wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+        wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
         host.register()
         for attempt in range(2):
-            icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+            icon = wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")[0]
             self.assertEqual(host.items(), [], attempt)
             # The icon keeps the XEmbed tray's gestures: the double click is
             # the way back.

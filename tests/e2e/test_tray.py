@@ -1,5 +1,5 @@
 """The tray icon, its menu and the expiry alert on a real desktop stack:
-Xvfb, openbox, trayer as the XEmbed tray host and a PulseAudio server."""
+Xvfb, openbox, tint2 as the XEmbed tray and a PulseAudio server."""
 
 import os
 import sys
@@ -30,7 +30,7 @@ class TrayTest(DesktopTestCase):
             desktop.restart_and_hide(window)
 
             wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
-            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
             self.assertEqual(len(icons), 1)
             wait_until(lambda: window not in desktop.client_list(), 10, "openbox to stop managing the window")
 
@@ -106,10 +106,10 @@ class TrayTest(DesktopTestCase):
             desktop.start_program()
             window = desktop.wait_main_window()
             desktop.restart_and_hide(window)
-            wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+            wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
             desktop.stop_tray()
             desktop.start_tray()
-            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in the new trayer")
+            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in the new tray")
             self.assertEqual(len(icons), 1)
 
     def test_tray_gone_brings_the_window_minimised_to_the_task_list_and_a_new_tray_takes_it_back(self):
@@ -119,14 +119,14 @@ class TrayTest(DesktopTestCase):
             # Stopped: no alert would ever bring the window back.
             desktop.activate(window)
             desktop.press_hide_and_answer(window, "Return")
-            wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+            wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
             wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
 
             desktop.stop_tray()
             desktop.wait_minimised_on_task_list(window)
 
             desktop.start_tray()
-            wait_until(desktop.docked_icons, 10, "the icon to dock in the new trayer")
+            wait_until(desktop.docked_icons, 10, "the icon to dock in the new tray")
             wait_until(lambda: window not in desktop.client_list(), 10, "the window back in the tray")
             desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
             shown = wait_until(desktop.main_window, 10, "the window back from the new tray")
@@ -228,7 +228,7 @@ class DesktopsTest(DesktopTestCase):
                 desktop.activate(window)
                 desktop.click_control(window, "hideButton")
                 answer_with_enter(desktop, "the question of Ukryj")
-                icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+                icon = wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")[0]
                 desktop.click(icon, 11, 11, repeat=2)
                 window = assert_back_in_place("the window back from the tray")
 

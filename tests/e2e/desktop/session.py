@@ -2,7 +2,7 @@
 
 Each Desktop gets its own temporary folder (HOME, XDG_RUNTIME_DIR, the
 PulseAudio cookie), its own session bus, an Xvfb on a display nobody else
-uses, openbox, and on request a tray host (trayer) and a sound server with a
+uses, openbox, and on request an XEmbed tray (tint2) and a sound server with a
 null sink: PulseAudio, or PipeWire with its PulseAudio server. Everything
 started here runs in its own process group and is killed when the desktop
 stops, whatever happened in the test.
@@ -21,7 +21,7 @@ import unittest
 
 from panels import PANEL_ENVIRONMENTS, PANEL_SETTINGS, STATUS_NOTIFIER_WATCHER
 
-from .constants import PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT
+from .constants import PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TINT2_SETTINGS
 from .waiting import Timeout, wait_until
 from .x11 import _Xlib
 
@@ -250,11 +250,14 @@ class Session:
         self.run("dbus-update-activation-environment", *names)
 
     def start_tray(self):
-        self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
-                               "--width", "120", "--height", "28", "--SetDockType", "true",
-                               "--SetPartialStrut", "false", "--transparent", "false", "--expand", "false"])
-        wait_until(lambda: self.tray_manager() != 0, STARTUP_TIMEOUT, "trayer to own the system tray selection")
-        wait_until(self.tray_window, STARTUP_TIMEOUT, "trayer's window to map")
+        """Starts the XEmbed tray: tint2 with its tray alone, a small panel
+        at the screen's bottom right, its icons 22 pixels square."""
+        settings = os.path.join(self.root, "tint2rc")
+        with open(settings, "w", encoding="utf-8") as out:
+            out.write(TINT2_SETTINGS)
+        self._spawn("tint2", ["tint2", "-c", settings])
+        wait_until(lambda: self.tray_manager() != 0, STARTUP_TIMEOUT, "the tray to own the system tray selection")
+        wait_until(self.tray_window, STARTUP_TIMEOUT, "the tray's window to map")
 
     def _write_panel_settings(self):
         for name, text in PANEL_SETTINGS[self.panel].items():
@@ -287,7 +290,7 @@ class Session:
 
     def stop_tray(self):
         for name, process in list(self.processes):
-            if name == "trayer":
+            if name == "tint2":
                 self._signal_group(process, signal.SIGTERM)
                 process.wait(timeout=10)
                 self.processes.remove((name, process))
