@@ -22,7 +22,7 @@ from .constants import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_DELA
 from .evidence import Evidence, output_dir
 from .input import Input
 from .program import Program, ProgramFiles, required_path
-from .session import Session, debian_release
+from .session import Session, by_version, installed_version
 from .sound import Recording, Sound
 from .waiting import Timeout, wait_until
 from .x11 import X11
@@ -31,8 +31,8 @@ __all__ = [
     "CLICK_MARGIN", "CONTROLS", "COUNT_DISPLAY", "DOUBLE_CLICK_DELAY_MS", "DOUBLE_CLICK_INTERVAL", "KEY_DELAY_MS",
     "PIPEWIRE_NULL_SINK", "PIPEWIRE_SINK", "POLL_INTERVAL", "REACTION_TIME", "RECORDING_RATE", "SCREEN_HEIGHT",
     "SCREEN_WIDTH", "SOUND_MODULE", "STARTUP_TIMEOUT", "TITLE", "TONE_FLOOR", "WINDOW_SUMMARY",
-    "Desktop", "DesktopTestCase", "Program", "Recording", "Timeout", "debian_release", "output_dir",
-    "required_path", "wait_until",
+    "Desktop", "DesktopTestCase", "Program", "Recording", "Timeout", "by_version", "installed_version",
+    "output_dir", "required_path", "wait_until",
 ]
 
 

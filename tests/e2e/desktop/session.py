@@ -51,34 +51,40 @@ def _read_line(fd, timeout, what):
     return data.decode().strip()
 
 
-def debian_release():
-    """The number of the Debian release the tests run on ("12", "13"), or
-    "" elsewhere."""
-    try:
-        with open("/etc/os-release", encoding="utf-8") as release:
-            for line in release:
-                if line.startswith("VERSION_ID="):
-                    return line.split("=", 1)[1].strip().strip('"')
-    except OSError:
-        pass
-    return ""
+def installed_version(program, *args):
+    """The version an installed program reports of itself (`program
+    --version`), as a tuple of numbers: (6, 7, 4)."""
+    out = subprocess.run([program, "--version", *args], capture_output=True, text=True, timeout=60,
+                         env={**os.environ, "QT_QPA_PLATFORM": "offscreen"}).stdout
+    match = re.search(r"(\d+(?:\.\d+)*)", out)
+    if not match:
+        raise RuntimeError(f"{program} --version gave no version: {out!r}")
+    return tuple(int(number) for number in match.group(1).split("."))
+
+
+def by_version(table, version):
+    """The entry of a table keyed by versions that holds for this version:
+    the one of the newest version not newer than it, so that a newer
+    release of the software is tried with the steps of the last one known."""
+    known = [key for key in table if key <= version]
+    if not known:
+        raise unittest.SkipTest(f"version {'.'.join(map(str, version))} is older than any the tests know")
+    return table[max(known)]
 
 
 class Session:
     """Starting the desktop's servers, running helpers in it and ending them."""
 
-    # The Debian releases on which a desktop's steps were made to work, by
-    # release number with what that release brings ("12": "Plasma 5.27"), or
-    # None for every release. On another release its suites are skipped and
-    # say so, rather than fail on a shell they were never written for.
-    checked_on = None
+    # The programs (on PATH) and files that a desktop's session is made of.
+    # Where one is missing, its suites are skipped and say what is missing,
+    # rather than fail on a desktop the machine does not have.
+    needs = ()
 
     def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None):
-        release = debian_release()
-        if self.checked_on is not None and release not in self.checked_on:
-            checked = ", ".join(f"Debian {number} ({what})" for number, what in sorted(self.checked_on.items()))
-            raise unittest.SkipTest(f"{type(self).__name__} is checked on {checked} only; "
-                                    f"this is Debian {release or 'unknown'}")
+        missing = [need for need in self.needs
+                   if not (os.path.exists(need) if os.path.isabs(need) else shutil.which(need))]
+        if missing:
+            raise unittest.SkipTest(f"{type(self).__name__} needs {', '.join(missing)}, which this machine lacks")
         self.name = name.replace("/", "_")
         self.tray = tray
         self.window_manager = window_manager or ("xfwm4" if panel == "xfce" else "openbox")
