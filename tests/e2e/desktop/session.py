@@ -367,12 +367,19 @@ class Session:
             os.makedirs(settings, exist_ok=True)
             with open(os.path.join(settings, "null-sink.conf"), "w", encoding="utf-8") as out:
                 out.write(PIPEWIRE_NULL_SINK)
+            # Each starts once the one before it answers: a WirePlumber
+            # that finds no PipeWire gives up and offers no sink.
             self._spawn("pipewire", ["pipewire"])
+            wait_until(lambda: "PipeWire:Interface:Core" in self.run("pw-cli", "info", "0", check=False, quiet=True),
+                       STARTUP_TIMEOUT, "PipeWire to answer")
             self._spawn("wireplumber", ["wireplumber"])
+            wait_until(lambda: f'"{PIPEWIRE_SINK}"' in self.run("pw-metadata", "-n", "default", "0", "default.audio.sink",
+                                                                 check=False, quiet=True),
+                       STARTUP_TIMEOUT, "WirePlumber to make the null sink the default")
         self.env["PULSE_SERVER"] = f"unix:{os.path.join(self.runtime_dir, 'pulse', 'native')}"
         self._spawn("pipewire-pulse", ["pipewire-pulse"])
         wait_until(lambda: self.run("pactl", "get-default-sink", check=False, quiet=True).strip() == PIPEWIRE_SINK,
-                   20, "PipeWire's PulseAudio server to offer the null sink")
+                   STARTUP_TIMEOUT, "PipeWire's PulseAudio server to offer the null sink")
 
     def __enter__(self):
         try:
