@@ -51,11 +51,15 @@ def _read_line(fd, timeout, what):
     return data.decode().strip()
 
 
-def installed_version(program, *args):
+def installed_version(program):
     """The version an installed program reports of itself (`program
     --version`), as a tuple of numbers: (6, 7, 4)."""
-    out = subprocess.run([program, "--version", *args], capture_output=True, text=True, timeout=60,
-                         env={**os.environ, "QT_QPA_PLATFORM": "offscreen"}).stdout
+    # A Qt program needs a platform even to say its version, and with no
+    # display Qt's minimal one is the one plasmashell 6.7 survives (it
+    # crashes on the offscreen one). KDE_DEBUG: a crash ends there, with no
+    # crash dialog left waiting for nobody.
+    out = subprocess.run([program, "--version"], capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL,
+                         env={**os.environ, "QT_QPA_PLATFORM": "minimal", "KDE_DEBUG": "1"}).stdout
     match = re.search(r"(\d+(?:\.\d+)*)", out)
     if not match:
         raise RuntimeError(f"{program} --version gave no version: {out!r}")
