@@ -25,6 +25,8 @@ WINDOW_SUMMARY = [
     ("state", r"^_NET_WM_STATE\(ATOM\) = (.*)$"),
     ("name", r"^_NET_WM_NAME\(UTF8_STRING\) = (.*)$"),
 ]
+# As many characters as the minutes box holds.
+TARGET_BOX_HOLDS = 4096
 # Where "Upłynęło:" is followed by the minutes and the seconds.
 COUNT_DISPLAY = (190, 6, 70, 22)
 
