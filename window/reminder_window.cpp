@@ -189,6 +189,7 @@ void ReminderWindow::removeFromTray()
 
 void ReminderWindow::showWindow()
 {
+    m_dock->stayOnScreen();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     if (isHidden()) {

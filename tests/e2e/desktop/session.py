@@ -306,6 +306,19 @@ class Session:
                 self.processes.remove((name, process))
         wait_until(lambda: self.tray_manager() == 0, 10, "the tray selection to be released")
 
+    def pause_tray(self):
+        """Stops the XEmbed tray where it stands (SIGSTOP), as a panel that
+        hangs: it keeps the tray's selection and answers nothing."""
+        self._signal_group(self._tray_host(), signal.SIGSTOP)
+
+    def resume_tray(self):
+        self._signal_group(self._tray_host(), signal.SIGCONT)
+
+    def _tray_host(self):
+        """The process of the XEmbed tray, as its window names it."""
+        pid = self.prop_numbers(self.tray_window(), "_NET_WM_PID")[0]
+        return next(process for _, process in self.processes if process.pid == pid)
+
     def start_accessibility_bus(self):
         """Starts the accessibility bus the way a desktop session does: its
         launcher owns org.a11y.Bus on the session bus and hands out the address."""

@@ -1,0 +1,10 @@
+#include "desktop/tray_embedding.h"
+
+namespace runtime {
+
+bool embeddedInTray(WId)
+{
+    return true;
+}
+
+} // namespace runtime
