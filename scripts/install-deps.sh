@@ -23,7 +23,7 @@ test_packages=(
   # PipeWire with its PulseAudio server, beside PulseAudio: the sound suite plays on both
   pipewire pipewire-pulse wireplumber
   dbus imagemagick
-  python3 strace
+  python3 python3-xlib strace
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core
   xfce4-panel xfconf xfwm4
   lxqt-panel lxqt-themes lxqt-qtplugin
