@@ -27,9 +27,7 @@ def centre(rectangle):
 def work_area(desktop):
     """The screen less the panels; the whole screen while the window manager
     has not said otherwise."""
-    if "=" in desktop.run("xprop", "-root", "_NET_WORKAREA", check=False):
-        return desktop.work_area()
-    return 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT
+    return desktop.work_area() or (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)
 
 
 def alert_and_its_question(desktop, window):

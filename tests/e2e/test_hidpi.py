@@ -4,7 +4,6 @@ every control where the user sees it, and an icon large enough to stay
 sharp."""
 
 import os
-import re
 import sys
 import unittest
 
@@ -35,9 +34,7 @@ class ScaleTest(DesktopTestCase):
                 x, y, width, height = desktop.frame_geometry(window)
                 self.assertLessEqual(abs(x + width / 2 - SCREEN_WIDTH / 2), 1, (x, y))
                 self.assertLessEqual(abs(y + height / 2 - SCREEN_HEIGHT / 2), 1, (x, y))
-                icon_sizes = {(int(width), int(height)) for width, height in
-                              re.findall(r"Icon \((\d+) x (\d+)\)", desktop.prop(window, "_NET_WM_ICON"))}
-                self.assertIn((64, 64), icon_sizes)
+                self.assertIn((64, 64), desktop.icon_sizes(window))
 
                 def click(name):
                     left, top, width, height = CONTROLS[name]

@@ -79,7 +79,7 @@ class NoNotificationAreaTest(DesktopTestCase):
             wait_until(lambda: minimised_then_restored(recorded_states(desktop)), 10,
                        "xprop to report the window minimised and then restored")
             self.assertEqual(desktop.transient_for(question), window)
-            self.assertIn(f'"{TITLE}"', desktop.prop(question, "_NET_WM_NAME"))
+            self.assertEqual(desktop.text(question, "_NET_WM_NAME"), TITLE)
             desktop.wait_painted(question)
             desktop.screenshot("no-tray-alert.png")
 

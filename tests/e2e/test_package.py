@@ -124,7 +124,7 @@ class PackageTest(DesktopTestCase):
                     self.assertEqual(desktop.prop_numbers(window, "_NET_WM_PID"), [program.pid])
                     # Desktops match the window to the entry by the first
                     # half of WM_CLASS; one with no entry shows the second.
-                    self.assertIn(f'= "{entry["StartupWMClass"]}", "{TITLE}"', desktop.prop(window, "WM_CLASS"))
+                    self.assertEqual(desktop.wm_class(window), (entry["StartupWMClass"], TITLE))
                     desktop.wait_painted(window)
                     # A countdown loads the sound player: the one beside the
                     # program, not the build's.

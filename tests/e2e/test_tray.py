@@ -210,7 +210,7 @@ class TrayTest(DesktopTestCase):
                 shown = wait_until(desktop.main_window, 10, "the window to come back")
                 self.assertEqual(desktop.map_state(shown), "IsViewable")
                 wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
-                self.assertIn(f'"{TITLE}"', desktop.prop(dialog, "_NET_WM_NAME"))
+                self.assertEqual(desktop.text(dialog, "_NET_WM_NAME"), TITLE)
                 wait_until(lambda: "'new' on sink-input" in events(), 10, "the alert sound's stream")
                 if answer == "Return":
                     desktop.wait_painted(dialog)

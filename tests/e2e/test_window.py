@@ -23,7 +23,7 @@ class WindowTest(DesktopTestCase):
             desktop.wait_painted(window)
             desktop.screenshot("window.png")
 
-            self.assertIn(f'"{TITLE}"', desktop.prop(window, "_NET_WM_NAME"))
+            self.assertEqual(desktop.text(window, "_NET_WM_NAME"), TITLE)
             self.assertEqual(desktop.geometry(window)[2:], (271, 262))
 
             # Centred frame and all.
@@ -31,9 +31,7 @@ class WindowTest(DesktopTestCase):
             self.assertLessEqual(abs(x + width / 2 - SCREEN_WIDTH / 2), 1, (x, y))
             self.assertLessEqual(abs(y + height / 2 - SCREEN_HEIGHT / 2), 1, (x, y))
 
-            hints = desktop.prop(window, "WM_NORMAL_HINTS")
-            self.assertIn("program specified minimum size: 271 by 262", hints)
-            self.assertIn("program specified maximum size: 271 by 262", hints)
+            self.assertEqual(desktop.size_limits(window), ((271, 262), (271, 262)))
 
             flags, functions, decorations = desktop.prop_numbers(window, "_MOTIF_WM_HINTS")[:3]
             self.assertTrue(flags & MWM_HINTS_FUNCTIONS and flags & MWM_HINTS_DECORATIONS, hex(flags))
@@ -44,7 +42,7 @@ class WindowTest(DesktopTestCase):
                              hex(decorations))
 
             # The window manager agrees that it cannot be resized.
-            actions = desktop.prop(window, "_NET_WM_ALLOWED_ACTIONS")
+            actions = desktop.atoms(window, "_NET_WM_ALLOWED_ACTIONS")
             self.assertIn("_NET_WM_ACTION_CLOSE", actions)
             self.assertNotIn("_NET_WM_ACTION_RESIZE", actions)
             self.assertNotIn("_NET_WM_ACTION_MAXIMIZE", actions)

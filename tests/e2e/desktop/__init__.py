@@ -18,8 +18,7 @@ import unittest
 
 from .constants import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL,
                         KEY_DELAY_MS, PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, POLL_INTERVAL, REACTION_TIME, RECORDING_RATE,
-                        SCREEN_HEIGHT, SCREEN_WIDTH, SOUND_MODULE, STARTUP_TIMEOUT, TARGET_BOX_HOLDS, TITLE, TONE_FLOOR,
-                        WINDOW_SUMMARY)
+                        SCREEN_HEIGHT, SCREEN_WIDTH, SOUND_MODULE, STARTUP_TIMEOUT, TARGET_BOX_HOLDS, TITLE, TONE_FLOOR)
 from .evidence import Evidence, output_dir
 from .input import Input
 from .program import Program, ProgramFiles, required_path
@@ -31,7 +30,7 @@ from .x11 import X11
 __all__ = [
     "CLICK_MARGIN", "CONTROLS", "COUNT_DISPLAY", "DOUBLE_CLICK_DELAY_MS", "DOUBLE_CLICK_INTERVAL", "KEY_DELAY_MS",
     "PIPEWIRE_NULL_SINK", "PIPEWIRE_SINK", "POLL_INTERVAL", "REACTION_TIME", "RECORDING_RATE", "SCREEN_HEIGHT",
-    "SCREEN_WIDTH", "SOUND_MODULE", "STARTUP_TIMEOUT", "TARGET_BOX_HOLDS", "TITLE", "TONE_FLOOR", "WINDOW_SUMMARY",
+    "SCREEN_WIDTH", "SOUND_MODULE", "STARTUP_TIMEOUT", "TARGET_BOX_HOLDS", "TITLE", "TONE_FLOOR",
     "Desktop", "DesktopTestCase", "Program", "Recording", "Timeout", "by_version", "installed_version",
     "output_dir", "required_path", "wait_until",
 ]

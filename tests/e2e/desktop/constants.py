@@ -14,17 +14,6 @@ CONTROLS = {
     "signUpButton": (8, 232, 257, 25),
     "targetMinutesBox": (8 + 56, 128 + 16, 25, 19),
 }
-# What the output of a failed test tells of each of the program's windows,
-# read from xwininfo and xprop.
-WINDOW_SUMMARY = [
-    ("map", r"Map State:\s*(\w+)"),
-    ("width", r"^\s*Width:\s*(\d+)"),
-    ("height", r"^\s*Height:\s*(\d+)"),
-    ("override-redirect", r"Override Redirect State:\s*(\w+)"),
-    ("type", r"_NET_WM_WINDOW_TYPE_(\w+)"),
-    ("state", r"^_NET_WM_STATE\(ATOM\) = (.*)$"),
-    ("name", r"^_NET_WM_NAME\(UTF8_STRING\) = (.*)$"),
-]
 # As many characters as the minutes box holds.
 TARGET_BOX_HOLDS = 4096
 # Where "Upłynęło:" is followed by the minutes and the seconds.

@@ -6,12 +6,11 @@ kept with the desktop's logs, and the test's output says where.
 """
 
 import os
-import re
 import shutil
 import subprocess
 import sys
 
-from .constants import COUNT_DISPLAY, TITLE, WINDOW_SUMMARY
+from .constants import COUNT_DISPLAY, TITLE
 from .waiting import wait_until
 
 
@@ -55,21 +54,37 @@ class Evidence:
 
     def _describe_program_windows(self):
         """A line for each of the program's windows, and their full
-        xwininfo and xprop reports."""
+        xwininfo and xprop reports for a person to read."""
         windows = set(self.windows_named(TITLE, visible_only=False))
         if self.program:
-            windows.update(self.search("--pid", self.program.pid))
+            windows.update(self.windows_of(self.program.pid))
         lines, details = [], []
         for window in sorted(windows):
+            lines.append("  " + self._window_summary(window))
             info = self.run("xwininfo", "-id", str(window), check=False)
             properties = self.run("xprop", "-id", str(window), check=False)
-            fields = [f"{window:#x}"]
-            for label, pattern in WINDOW_SUMMARY:
-                match = re.search(pattern, info + properties, re.M)
-                fields.append(f"{label}={match.group(1) if match else '-'}")
-            lines.append("  " + " ".join(fields))
             details.append(f"===== window {window:#x} =====\n{info}\n{properties}\n")
         return "\n".join(lines), "".join(details)
+
+    def _window_summary(self, window):
+        """What the output of a failed test tells of a window."""
+        try:
+            x, y, width, height = self.geometry(window)
+        except RuntimeError:
+            return f"{window:#x} gone"
+        name = self.text(window, "_NET_WM_NAME")
+        fields = {
+            "map": self.map_state(window),
+            "at": f"{x},{y}",
+            "width": width,
+            "height": height,
+            "override-redirect": "yes" if self.override_redirect(window) else "no",
+            "type": self.window_type(window),
+            "wm-state": self.wm_state(window),
+            "state": ",".join(sorted(self.net_wm_state(window))),
+            "name": None if name is None else f'"{name}"',
+        }
+        return f"{window:#x} " + " ".join(f"{label}={value or '-'}" for label, value in fields.items())
 
     def keep_logs(self):
         """Copies the servers' and the program's logs to the output folder."""

@@ -27,6 +27,9 @@ def _moved(before, now):
 class Input:
     """Clicks and keys sent to the desktop with a person's pacing."""
 
+    def xdotool(self, *args, check=True):
+        return self.run("xdotool", *map(str, args), check=check)
+
     def press_hide_and_answer(self, window, key, what="the question to show"):
         """Presses "Ukryj" with the count stopped, so that it asks, and
         answers with a key: Return for "Tak", Escape for "Nie"."""

@@ -23,7 +23,6 @@ from panels import PANEL_ENVIRONMENTS, PANEL_SETTINGS, STATUS_NOTIFIER_WATCHER
 
 from .constants import PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TINT2_SETTINGS
 from .waiting import Timeout, wait_until
-from .x11 import _Xlib
 
 
 def _interrupt(number, frame):
@@ -98,7 +97,6 @@ class Session:
         self.program = None
         self.display = None
         self._last_click = {}
-        self._xlib = _Xlib()
         self.root = tempfile.mkdtemp(prefix="zadarid-e2e-")
         self.home = self._mkdir("home")
         self.runtime_dir = self._mkdir("runtime", 0o700)
@@ -205,14 +203,14 @@ class Session:
         if self.window_manager == "xfwm4":
             # Xvfb has no compositing to offer.
             self._spawn("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
-            wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, STARTUP_TIMEOUT,
+            wait_until(lambda: self.selection_owner("WM_S0") != 0, STARTUP_TIMEOUT,
                        "xfwm4 to manage the screen")
             return
         if self.window_manager == "kwin":
             # KDE's window manager, without compositing: the tests look at
             # where windows are, not at how they are drawn.
             self._spawn("kwin_x11", ["kwin_x11"], env={**self.env, "LIBGL_ALWAYS_SOFTWARE": "1", "KWIN_COMPOSE": "N"})
-            wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, STARTUP_TIMEOUT,
+            wait_until(lambda: self.selection_owner("WM_S0") != 0, STARTUP_TIMEOUT,
                        "kwin_x11 to manage the screen")
             return
         # openbox runs its startup command once it manages the screen; a
@@ -250,8 +248,7 @@ class Session:
                                "XWayland's cookie")
         self.env["XAUTHORITY"] = os.path.join(self.runtime_dir, authority[0])
         self.share_display_with_bus()
-        wait_until(lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
-                   STARTUP_TIMEOUT, f"{compositor} to manage the screen")
+        wait_until(self.window_manager_ready, STARTUP_TIMEOUT, f"{compositor} to manage the screen")
 
     def share_display_with_bus(self):
         """Gives the services that the session bus starts from now on the
@@ -435,6 +432,7 @@ class Session:
 
     def stop(self):
         """Ends every process this desktop started, youngest first."""
+        self.disconnect_x()
         for _, process in reversed(self.processes):
             self._signal_group(process, signal.SIGTERM)
         deadline = time.monotonic() + 5

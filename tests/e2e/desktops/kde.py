@@ -135,7 +135,7 @@ class Plasma(Desktop):
         self._start_session_bus()
         self.start_accessibility_bus()
         self._spawn("kwin", ["kwin_x11"])
-        wait_until(lambda: self._xlib.selection_owner(self.display, "WM_S0") != 0, 30,
+        wait_until(lambda: self.selection_owner("WM_S0") != 0, 30,
                    "kwin to manage the screen")
         self._spawn("a11y-menus", [sys.executable, MENU_WATCHER])
         wait_until(lambda: "ready" in self.log_text("a11y-menus"), 15, "the menu watcher to listen")
@@ -220,7 +220,7 @@ class Plasma(Desktop):
     def _menu_window(self):
         """The pop-up window that holds the last menu's first entry."""
         x, y = _centre(self._menus()[-1][0]["extents"])
-        for window in self.search("--onlyvisible", "--name", ""):
+        for window in self.viewable_windows():
             left, top, width, height = self.geometry(window)
             if self.override_redirect(window) and left <= x < left + width and top <= y < top + height:
                 return window
