@@ -20,9 +20,9 @@ interleaving the two programs:
     on it: the start, interleaved again, and the alert's lateness.
 
 Each run starts from a fresh copy of the installed program folder. X events
-are read straight from the X server's socket and pointer input is
-sent through XTEST on the same connection, so the time stamps carry no
-process start-up of a helper tool. Standard library only.
+are read through python3-xlib on a connection of the bench's own, and pointer
+input is sent through XTEST on another, so the time stamps carry no process
+start-up of a helper tool.
 """
 
 import argparse
@@ -30,9 +30,7 @@ import os
 import select
 import shutil
 import signal
-import socket
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
@@ -41,6 +39,8 @@ from collections import deque
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "e2e"))
 import desktop as e2e_desktop  # noqa: E402
+from desktop.x11 import connect  # noqa: E402
+from Xlib import X, error  # noqa: E402
 
 PROGRAM_FILE = "vizozedidorizar"
 # Client-area rectangles (logical pixels) of the buttons the bench clicks.
@@ -50,169 +50,86 @@ SETTLE_SECONDS = 1.0
 IDLE_SECONDS = 10.0
 
 
-def pad4(length):
-    return (length + 3) & ~3
-
-
 class X11:
-    """Just enough of the X11 protocol for the bench: atoms, properties, the
-    window tree, structure events on the root, and XTEST pointer input."""
+    """The bench's eyes and hands on the X server, through python3-xlib:
+    the root's structure events on a connection that does nothing else,
+    each stamped with the moment it was read from the socket; properties,
+    the window tree and XTEST pointer input on a second one."""
 
-    MAP_NOTIFY = 19
-    UNMAP_NOTIFY = 18
-    SUBSTRUCTURE_NOTIFY = 1 << 19
-    PROPERTY_CHANGE = 1 << 22
-
-    def __init__(self, display_number):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(f"/tmp/.X11-unix/X{display_number}")
-        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
-        head = self._recv_exactly(8)
-        status, reason_length, _major, _minor, length = struct.unpack("<BBHHH", head)
-        body = self._recv_exactly(length * 4)
-        if status != 1:
-            raise RuntimeError("X server refused the connection: "
-                               + body[:reason_length].decode(errors="replace"))
-        vendor_length = struct.unpack_from("<H", body, 16)[0]
-        format_count = body[21]
-        screen = 32 + pad4(vendor_length) + 8 * format_count
-        self.root = struct.unpack_from("<I", body, screen)[0]
-        self.sequence = 0
-        self.buffer = b""
-        self.replies = {}
-        self.errors = {}
-        self.events = deque()
-        self.atoms = {}
-        self.xtest = self._extension_opcode("XTEST")
-        if self.xtest is None:
+    def __init__(self, display):
+        self.watch = connect(display)
+        self.x = connect(display)
+        if not self.x.has_extension("XTEST"):
             raise RuntimeError("the X server has no XTEST extension")
+        self.root = self.x.screen().root
+        self.events = deque()
 
     def close(self):
-        self.sock.close()
-
-    def _recv_exactly(self, count):
-        data = b""
-        while len(data) < count:
-            chunk = self.sock.recv(count - len(data))
-            if not chunk:
-                raise ConnectionError("X server closed the connection")
-            data += chunk
-        return data
+        self.watch.close()
+        self.x.close()
 
     def _pump(self, timeout):
         """Reads what the server sent, stamping each event with the moment it
         arrived. Returns False when nothing came within the timeout."""
-        if not select.select([self.sock], [], [], max(timeout, 0))[0]:
+        if not select.select([self.watch], [], [], max(timeout, 0))[0]:
             return False
-        data = self.sock.recv(1 << 16)
         stamp = time.monotonic()
-        if not data:
-            raise ConnectionError("X server closed the connection")
-        self.buffer += data
-        while len(self.buffer) >= 32:
-            kind = self.buffer[0]
-            size = 32
-            if kind == 1:
-                size += 4 * struct.unpack_from("<I", self.buffer, 4)[0]
-            if len(self.buffer) < size:
-                break
-            message, self.buffer = self.buffer[:size], self.buffer[size:]
-            sequence = struct.unpack_from("<H", message, 2)[0]
-            if kind == 1:
-                self.replies[sequence] = message
-            elif kind == 0:
-                self.errors[sequence] = message
-            else:
-                self.events.append((stamp, message))
+        for _ in range(self.watch.pending_events()):
+            self.events.append((stamp, self.watch.next_event()))
         return True
-
-    def _send(self, request):
-        self.sock.sendall(request)
-        self.sequence = (self.sequence + 1) & 0xFFFF
-        return self.sequence
-
-    def _reply(self, sequence, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while True:
-            if sequence in self.replies:
-                return self.replies.pop(sequence)
-            if sequence in self.errors:
-                self.errors.pop(sequence)
-                return None
-            if time.monotonic() > deadline:
-                raise TimeoutError("X server did not answer")
-            self._pump(deadline - time.monotonic())
-
-    def _request(self, request):
-        return self._reply(self._send(request))
-
-    def _extension_opcode(self, name):
-        encoded = name.encode()
-        reply = self._request(struct.pack("<BBHHxx", 98, 0, 2 + pad4(len(encoded)) // 4, len(encoded))
-                              + encoded.ljust(pad4(len(encoded)), b"\0"))
-        return reply[9] if reply and reply[8] else None
-
-    def atom(self, name):
-        if name not in self.atoms:
-            encoded = name.encode()
-            reply = self._request(struct.pack("<BBHHxx", 16, 0, 2 + pad4(len(encoded)) // 4, len(encoded))
-                                  + encoded.ljust(pad4(len(encoded)), b"\0"))
-            self.atoms[name] = struct.unpack_from("<I", reply, 8)[0]
-        return self.atoms[name]
 
     def cardinals(self, window, name):
         """A 32-bit property as a list of numbers; empty when it is not set
         or the window is gone."""
-        reply = self._request(struct.pack("<BBHIIIII", 20, 0, 6, window, self.atom(name), 0, 0, 1 << 16))
-        if reply is None or reply[1] != 32:
+        try:
+            prop = self._window(window).get_full_property(self.x.get_atom(name), X.AnyPropertyType)
+        except error.XError:
             return []
-        count = struct.unpack_from("<I", reply, 16)[0]
-        return list(struct.unpack_from(f"<{count}I", reply, 32))
+        return list(prop.value) if prop is not None and prop.format == 32 else []
+
+    def _window(self, window):
+        return self.x.create_resource_object("window", window)
 
     def parent(self, window):
-        reply = self._request(struct.pack("<BBHI", 15, 0, 2, window))
-        return None if reply is None else struct.unpack_from("<I", reply, 12)[0]
+        try:
+            return self._window(window).query_tree().parent.id
+        except error.XError:
+            return None
 
     def top_level(self, window):
         """The child of the root that holds the window: its frame."""
         while window is not None:
             above = self.parent(window)
-            if above == self.root:
+            if above == self.root.id:
                 return window
             window = above
         return None
 
     def position(self, window):
-        reply = self._request(struct.pack("<BBHIIhh", 40, 0, 4, window, self.root, 0, 0))
-        if reply is None:
-            raise RuntimeError("window is gone")
-        return struct.unpack_from("<hh", reply, 12)
-
-    def sync(self):
-        self._request(struct.pack("<BBH", 43, 0, 1))
+        try:
+            corner = self.root.translate_coords(self._window(window), 0, 0)
+        except error.XError:
+            raise RuntimeError("window is gone") from None
+        return corner.x, corner.y
 
     def watch_root(self):
-        self._send(struct.pack("<BBHIII", 2, 0, 4, self.root, 0x800,
-                               self.SUBSTRUCTURE_NOTIFY | self.PROPERTY_CHANGE))
-        self.sync()
-
-    def _fake(self, kind, detail, x=0, y=0):
-        self._send(struct.pack("<BBHBBHIIIIhhIHBB", self.xtest, 2, 9, kind, detail, 0, 0,
-                               self.root if kind == 6 else 0, 0, 0, x, y, 0, 0, 0, 0))
+        self.watch.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask | X.PropertyChangeMask)
+        self.watch.sync()
 
     def click(self, x, y):
         """Moves the pointer there and clicks the left button. Returns the
         moment the release went to the server, which has handled it when
         this returns."""
-        self._fake(6, 0, x, y)
-        self.sync()
+        self.x.xtest_fake_input(X.MotionNotify, x=x, y=y, root=self.root)
+        self.x.sync()
         time.sleep(0.05)
-        self._fake(4, 1)
-        self.sync()
+        self.x.xtest_fake_input(X.ButtonPress, 1)
+        self.x.sync()
         time.sleep(0.05)
-        self._fake(5, 1)
+        self.x.xtest_fake_input(X.ButtonRelease, 1)
+        self.x.flush()
         released = time.monotonic()
-        self.sync()
+        self.x.sync()
         return released
 
     def forget_events(self):
@@ -229,7 +146,7 @@ class X11:
         return self.events.popleft()
 
     def clients_of(self, pid):
-        return [window for window in self.cardinals(self.root, "_NET_CLIENT_LIST")
+        return [window for window in self.cardinals(self.root.id, "_NET_CLIENT_LIST")
                 if self.cardinals(window, "_NET_WM_PID") == [pid]]
 
     def wait_for_map(self, pid, deadline, ignore=()):
@@ -241,11 +158,10 @@ class X11:
         while True:
             event = self.next_event(min(deadline, time.monotonic() + 0.02))
             if event is not None:
-                stamp, message = event
-                parent_window, window, override = struct.unpack_from("<IIB", message, 4)
-                if (message[0] & 0x7F == self.MAP_NOTIFY and parent_window == self.root
-                        and not override):
-                    mapped.setdefault(window, stamp)
+                stamp, happened = event
+                if (happened.type == X.MapNotify and happened.event.id == self.root.id
+                        and not happened.override):
+                    mapped.setdefault(happened.window.id, stamp)
             if mapped:
                 for client in self.clients_of(pid):
                     frame = self.top_level(client)
@@ -259,8 +175,8 @@ class X11:
             event = self.next_event(deadline)
             if event is None:
                 return None
-            stamp, message = event
-            if message[0] & 0x7F == self.UNMAP_NOTIFY and struct.unpack_from("<I", message, 8)[0] == frame:
+            stamp, happened = event
+            if happened.type == X.UnmapNotify and happened.window.id == frame:
                 return stamp
 
 
@@ -277,7 +193,7 @@ class Desktop:
     def start(self):
         self.session.start()
         self.env = self.session.env
-        self.display = int(self.session.display.lstrip(":"))
+        self.display = self.session.display
         self.x = X11(self.display)
         self.x.watch_root()
 
@@ -579,7 +495,7 @@ def main():
     try:
         desktop.start()
         bench = Bench(desktop, os.path.abspath(args.package), os.path.abspath(args.floor), work)
-        print(f"desktop on :{desktop.display}; work folder {work}; logs in {desktop.session.logs}", flush=True)
+        print(f"desktop on {desktop.display}; work folder {work}; logs in {desktop.session.logs}", flush=True)
         # One unrecorded start of each, so neither pays for cold caches.
         for kind in ("floor", "program"):
             bench.start(kind, record=False)

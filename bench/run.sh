@@ -14,4 +14,5 @@ cmake --build build-bench/floor --parallel "$jobs" >/dev/null
 # The program is measured as users get it: the installed package folder.
 rm -rf build-bench/package
 cmake --install build-bench/program --prefix build-bench/package >/dev/null
-exec python3 bench/bench.py --package build-bench/package --floor build-bench/floor/floor "$@"
+# Debian's Python, which has the Debian packages the bench imports (python3-xlib).
+exec /usr/bin/python3 bench/bench.py --package build-bench/package --floor build-bench/floor/floor "$@"

@@ -27,14 +27,11 @@ class TrayTest(DesktopTestCase):
         with self.desktop(tray=True) as desktop:
             desktop.start_program()
             window = desktop.wait_main_window()
-            desktop.restart_and_hide(window)
-
-            wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
-            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
-            self.assertEqual(len(icons), 1)
+            icon = desktop.hide_to_tray(window)
+            self.assertEqual(len(desktop.docked_icons()), 1)
             wait_until(lambda: window not in desktop.client_list(), 10, "openbox to stop managing the window")
 
-            desktop.click(icons[0], 11, 11, repeat=2)
+            desktop.click(icon, 11, 11, repeat=2)
             assert_back_from_tray_still_counting(desktop)
 
     def test_tray_menu_runs_its_entries_in_order_and_koniec_saves_and_ends(self):
@@ -44,16 +41,8 @@ class TrayTest(DesktopTestCase):
             window = desktop.wait_main_window()
             desktop.set_target(window, "7")
             opened = len(desktop.opened())
-            desktop.restart_and_hide(window)
-            wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
-            icon = desktop.reach_tray_icon()
-
-            def open_menu():
-                desktop.move_pointer_away()
-                desktop.click(icon, 11, 11, button=3)
-                return wait_until(desktop.popup_menu, 10, "the tray menu to open")
-
-            menu = open_menu()
+            icon = desktop.hide_to_tray(window)
+            menu = desktop.open_tray_menu(icon)
             desktop.screenshot("tray-menu.png")
             # The separators are skipped by the arrow keys: the second and
             # third entries are the two sites.
@@ -61,14 +50,14 @@ class TrayTest(DesktopTestCase):
             wait_until(lambda: len(desktop.opened()) > opened, 10, "the first site to open")
             wait_until(lambda: desktop.popup_menu() is None, 10, "the menu to close")
 
-            desktop.choose_in_menu(open_menu(), 3)
+            desktop.choose_in_menu(desktop.open_tray_menu(icon), 3)
             wait_until(lambda: len(desktop.opened()) > opened + 1, 10, "the second site to open")
             self.assertEqual(desktop.opened()[opened:],
                              [FIRST_SITE, "http://pelmirov.example/pages/index.php?refid=ref7"])
             self.assertTrue(desktop.unmapped(window))
             self.assertEqual(len(desktop.docked_icons()), 1)
 
-            menu = open_menu()
+            menu = desktop.open_tray_menu(icon)
             _, _, width, height = desktop.geometry(menu)
             desktop.click(menu, width // 2, height - 8)  # the last entry, "Koniec"
             self.assertEnded(program)
@@ -78,29 +67,15 @@ class TrayTest(DesktopTestCase):
         with self.desktop(tray=True) as desktop:
             desktop.start_program()
             window = desktop.wait_main_window()
-            desktop.restart_and_hide(window)
-            wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
-            icon = desktop.reach_tray_icon()
-            desktop.move_pointer_away()
-            desktop.click(icon, 11, 11, button=3)
-            menu = wait_until(desktop.popup_menu, 10, "the tray menu to open")
-            desktop.choose_in_menu(menu, 1)
+            desktop.choose_in_menu(desktop.open_tray_menu(desktop.hide_to_tray(window)), 1)
             assert_back_from_tray_still_counting(desktop)
 
     def test_double_click_on_the_icon_while_its_menu_is_open_only_closes_the_menu(self):
         with self.desktop(tray=True) as desktop:
             desktop.start_program()
             window = desktop.wait_main_window()
-            desktop.restart_and_hide(window)
-            wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
-            icon = desktop.reach_tray_icon()
-
-            def open_menu():
-                desktop.move_pointer_away()
-                desktop.click(icon, 11, 11, button=3)
-                return wait_until(desktop.popup_menu, 10, "the tray menu to open")
-
-            open_menu()
+            icon = desktop.hide_to_tray(window)
+            desktop.open_tray_menu(icon)
             # The menu is modal: its first click closes it, and the double
             # click that click began is dropped with it.
             desktop.click(icon, 11, 11, repeat=2)
@@ -108,7 +83,7 @@ class TrayTest(DesktopTestCase):
             # The program reads its input in order: a menu that opens again
             # has seen the double click before it.
             try:
-                open_menu()
+                desktop.open_tray_menu(icon)
             finally:
                 self.assertIsNone(desktop.main_window(), "the double click brought the window back")
             self.assertEqual(desktop.docked_icons(), [icon])
@@ -121,18 +96,13 @@ class TrayTest(DesktopTestCase):
                 desktop.activate(window)
                 desktop.click_control(window, "restartButton")
                 desktop.key("Tab", key)
-                wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
-                icon = desktop.reach_tray_icon()
-                desktop.move_pointer_away()
-                desktop.click(icon, 11, 11, button=3)
-                wait_until(desktop.popup_menu, 10, "the tray menu to open")
+                desktop.open_tray_menu(desktop.wait_hidden_in_tray(window))
 
     def test_icon_docks_again_when_the_tray_host_restarts(self):
         with self.desktop(tray=True) as desktop:
             desktop.start_program()
             window = desktop.wait_main_window()
-            desktop.restart_and_hide(window)
-            wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
+            desktop.hide_to_tray(window)
             desktop.stop_tray()
             desktop.start_tray()
             icons = wait_until(desktop.docked_icons, 10, "the icon to dock in the new tray")
@@ -145,8 +115,7 @@ class TrayTest(DesktopTestCase):
             # Stopped: no alert would ever bring the window back.
             desktop.activate(window)
             desktop.press_hide_and_answer(window, "Return")
-            wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
-            wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
+            desktop.wait_hidden_in_tray(window)
 
             desktop.stop_tray()
             desktop.wait_minimised_on_task_list(window)

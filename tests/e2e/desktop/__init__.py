@@ -24,7 +24,7 @@ from .input import Input
 from .program import Program, ProgramFiles, required_path
 from .session import Session, by_version, installed_version
 from .sound import Recording, Sound
-from .waiting import Timeout, wait_until
+from .waiting import Timeout, settled, wait_until
 from .x11 import X11
 
 __all__ = [
@@ -32,7 +32,7 @@ __all__ = [
     "PIPEWIRE_NULL_SINK", "PIPEWIRE_SINK", "POLL_INTERVAL", "REACTION_TIME", "RECORDING_RATE", "SCREEN_HEIGHT",
     "SCREEN_WIDTH", "SOUND_MODULE", "STARTUP_TIMEOUT", "TARGET_BOX_HOLDS", "TITLE", "TONE_FLOOR",
     "Desktop", "DesktopTestCase", "Program", "Recording", "Timeout", "by_version", "installed_version",
-    "output_dir", "required_path", "wait_until",
+    "output_dir", "required_path", "settled", "wait_until",
 ]
 
 

@@ -49,6 +49,25 @@ class Input:
         time.sleep(REACTION_TIME)
         return icon
 
+    def hide_to_tray(self, window):
+        """Starts the count and hides the window in one go (see
+        restart_and_hide); returns its icon as wait_hidden_in_tray does."""
+        self.restart_and_hide(window)
+        return self.wait_hidden_in_tray(window)
+
+    def wait_hidden_in_tray(self, window):
+        """The program's icon once the window has left the screen and the
+        icon has docked, no sooner than a person would click it."""
+        wait_until(lambda: self.unmapped(window), 10, "the window to unmap")
+        return self.reach_tray_icon()
+
+    def open_tray_menu(self, icon):
+        """Right-clicks the icon, the pointer coming from elsewhere as a
+        person's would; returns the menu once it is shown."""
+        self.move_pointer_away()
+        self.click(icon, 11, 11, button=3)
+        return wait_until(self.popup_menu, 10, "the tray menu to open")
+
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", window)
 

@@ -9,6 +9,7 @@ reads as nothing, as the command-line tools' empty answers did.
 import os
 import re
 
+import Xlib.ext
 from Xlib import X, Xutil, error
 from Xlib.display import Display
 
@@ -20,6 +21,12 @@ from .waiting import wait_until
 # The names xwininfo and xprop give to map states and to WM_STATE's values.
 MAP_STATES = {X.IsUnmapped: "IsUnMapped", X.IsUnviewable: "IsUnviewable", X.IsViewable: "IsViewable"}
 WM_STATES = {0: "Withdrawn", 1: "Normal", 2: "Zoomed", 3: "Iconic", 4: "Inactive"}
+# python3-xlib sets up the extensions it knows on every connection and keeps
+# their event codes in one table for the whole process, so a later X server
+# that numbers its extensions' events otherwise (XWayland after Xvfb) breaks
+# the connection. XTEST, which the bench clicks with, has no events; the
+# others go unused.
+Xlib.ext.__extensions__ = [("XTEST", "xtest")]
 # What a connection can meet besides a window that is gone.
 _SERVER_GONE = (error.DisplayError, error.ConnectionClosedError, OSError)
 

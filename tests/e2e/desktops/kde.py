@@ -15,7 +15,7 @@ import json
 import os
 import sys
 
-from desktop import TITLE, Desktop, by_version, installed_version, wait_until
+from desktop import TITLE, Desktop, by_version, installed_version, settled, wait_until
 
 # What a Plasma session gives its programs. kded, which hosts the
 # StatusNotifierWatcher, is started by the session bus with the bus's
@@ -168,18 +168,6 @@ class Plasma(Desktop):
         name, role = self.names.open_sign
         return self._shown(name, role=role) is not None
 
-    def _settled(self, where, what):
-        """Where the button is once it stays put: the tray moves its items
-        while it lays them out. `where` finds it."""
-        previous = [None]
-
-        def same_twice():
-            now = where()
-            settled = now if now and now == previous[0] else None
-            previous[0] = now
-            return settled
-        return wait_until(same_twice, 20, what)
-
     def _menus(self):
         """The menus shown so far, each a list of its entries."""
         return [json.loads(line) for line in self.log_text("a11y-menus").splitlines() if line.startswith("[")]
@@ -187,15 +175,17 @@ class Plasma(Desktop):
     # ----- the shell's side of the steps ---------------------------------------
 
     def wait_icon_shown(self):
-        arrow = self._settled(self._arrow, "the tray's arrow")
+        # Where each button is once it stays put: the tray moves its items
+        # while it lays them out.
+        arrow = wait_until(settled(self._arrow), 20, "the tray's arrow")
         if self.hidden:
             wait_until(self.status_notifier_items, 15, "the icon to register with Plasma's watcher")
             # The arrow shuts the pop-up when it is open already.
             if not self._shown(ITEM_NAME) and not self._popup_open():
                 self.click_at(*_centre(arrow))
-            where = self._settled(self._item, "the icon in the tray's pop-up")
+            where = wait_until(settled(self._item), 20, "the icon in the tray's pop-up")
         else:
-            where = self._settled(self._item, "the icon in the panel")
+            where = wait_until(settled(self._item), 20, "the icon in the panel")
         # The panel's items stand in one row with the arrow; the pop-up
         # opens above the panel.
         in_panel = where[1] == arrow[1]

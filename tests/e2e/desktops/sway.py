@@ -27,7 +27,7 @@ import time
 
 from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS, REACTION_TIME,
                      SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TITLE, Desktop, Timeout, output_dir, required_path,
-                     wait_until)
+                     settled, wait_until)
 
 # The input client is built against libwayland and xkbcommon, found through
 # pkg-config, from protocol files kept beside the tests.
@@ -91,20 +91,6 @@ class Picture:
             return None
         return (self.left + min(columns), self.top + min(rows),
                 self.left + max(columns), self.top + max(rows))
-
-
-def _settled(take):
-    """A function that gives what take() gives once two calls in a row
-    agree on something, else None: for pictures that are still being
-    drawn."""
-    previous = [None]
-
-    def settled():
-        value = take()
-        agreed = value if value and value == previous[0] else None
-        previous[0] = value
-        return agreed
-    return settled
 
 
 def _rows(menu):
@@ -434,7 +420,7 @@ class Sway(Desktop):
         self.park_pointer()
         if self.window_area:
             wait_until(lambda: not self.painted(self.window_area), 10, "the window to leave the screen")
-        left, top, right, bottom = wait_until(_settled(self._icon_box), 15, "waybar to draw the icon")
+        left, top, right, bottom = wait_until(settled(self._icon_box), 15, "waybar to draw the icon")
         time.sleep(REACTION_TIME)
         return (left + right) // 2, (top + bottom) // 2
 
@@ -466,7 +452,7 @@ class Sway(Desktop):
         wait_until(lambda: len(self._menus()) > shown_before, 10, "waybar to show the program's menu")
         entries = self._menus()[-1]
         left, top, right, bottom = wait_until(
-            _settled(lambda: self.picture(0, 0, icon_left, SCREEN_HEIGHT).changed_box(before)), 10,
+            settled(lambda: self.picture(0, 0, icon_left, SCREEN_HEIGHT).changed_box(before)), 10,
             "waybar to draw the program's menu")
         rows = _rows(self.picture(left, top, right - left + 1, bottom - top + 1))
         drawn = ["separator" if row_bottom - row_top <= 2 else "entry" for row_top, row_bottom in rows]
