@@ -11,6 +11,7 @@ import subprocess
 import sys
 
 from .constants import COUNT_DISPLAY, TITLE
+from .x11 import Unreadable
 from .waiting import wait_until
 
 
@@ -111,14 +112,6 @@ class Evidence:
         print(f"screenshot: {path}", file=sys.stderr)
         return path
 
-    def capture(self, window, region):
-        """Raw pixels of a region of a window, for telling frames apart:
-        three bytes a pixel, row after row, whatever the window's depth."""
-        x, y, width, height = region
-        return subprocess.run(["import", "-window", str(window), "-crop", f"{width}x{height}+{x}+{y}",
-                               "+repage", "-depth", "8", "rgb:-"], env=self.env, capture_output=True, check=True,
-                              timeout=20).stdout
-
     def wait_painted(self, window, timeout=10):
         """Waits until the window shows something other than one flat colour."""
         def painted():
@@ -134,7 +127,7 @@ class Evidence:
         def three_frames():
             try:
                 frames.add(self.capture(window, COUNT_DISPLAY))
-            except subprocess.CalledProcessError:
+            except Unreadable:
                 # A window the window manager has just mapped again (back
                 # from minimised) can refuse a capture for a moment.
                 pass

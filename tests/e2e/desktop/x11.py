@@ -48,6 +48,10 @@ def connect(display, authority=None):
             os.environ["XAUTHORITY"] = saved
 
 
+class Unreadable(Exception):
+    """A window whose pixels cannot be read: it is not on the screen."""
+
+
 def _decoded(prop):
     """A text property's value: UTF8_STRING as UTF-8, anything else as Latin-1."""
     return prop.value.decode("utf-8" if prop.utf8 else "latin-1", errors="replace")
@@ -148,6 +152,28 @@ class X11:
         x, y, width, height = self.geometry(window)
         left, right, top, bottom = self.prop_numbers(window, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0)
         return x - left, y - top, width + left + right, height + top + bottom
+
+    def capture(self, window, region):
+        """Raw pixels of a region of a window, for telling frames apart:
+        three bytes a pixel (red, green, blue), row after row, whatever the
+        window's depth."""
+        x, y, width, height = region
+
+        def ask(connection):
+            image = self._window(connection, window).get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+            bits = next(form.bits_per_pixel for form in connection.display.info.pixmap_formats
+                        if form.depth == image.depth)
+            if bits != 32 or connection.display.info.image_byte_order != X.LSBFirst:
+                raise Unreadable(f"pixels of {bits} bits in the server's byte order {connection.display.info.image_byte_order}")
+            # Blue, green, red and a byte unused (or alpha) for each pixel.
+            pixels = bytearray(width * height * 3)
+            for colour in range(3):
+                pixels[colour::3] = image.data[2 - colour::4]
+            return bytes(pixels)
+        pixels = self._ask(ask)
+        if pixels is None:
+            raise Unreadable(f"window {window:#x} cannot be read")
+        return pixels
 
     # ----- properties ------------------------------------------------------------
 
