@@ -61,7 +61,7 @@ class X11:
     """What the X server tells of the desktop's windows."""
 
     _x_server = None  # (display, connection) once a read has connected
-    _atom_names = {}
+    _atom_names = None  # the names of atoms asked of that connection
 
     # ----- the connection ------------------------------------------------------
 
