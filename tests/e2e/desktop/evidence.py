@@ -115,7 +115,12 @@ class Evidence:
     def wait_painted(self, window, timeout=10):
         """Waits until the window shows something other than one flat colour."""
         def painted():
-            pixels = self.capture(window, (0, 0) + self.geometry(window)[2:])
+            try:
+                pixels = self.capture(window, (0, 0) + self.geometry(window)[2:])
+            except Unreadable:
+                # Not yet wholly on the screen: KWin puts a new window in a
+                # frame of 1 x 1 pixels first.
+                return False
             return len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3))) > 2
         wait_until(painted, timeout, "the window to be painted")
 
