@@ -166,8 +166,13 @@ class Input:
         the program has taken the keys in."""
         self.activate(window)
         self.click_control(window, "targetMinutesBox")
-        self.key("ctrl+a", "BackSpace")
-        self.type_text(text)
+        # Typed over the selection, the box is never empty between two keys:
+        # a tick of a running count would read an empty box as a target of 0.
+        self.key("ctrl+a")
+        if text:
+            self.type_text(text)
+        else:
+            self.key("BackSpace")
         self.barrier(window)
 
     def barrier(self, window):
