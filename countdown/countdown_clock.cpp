@@ -1,14 +1,14 @@
 #include "countdown/countdown_clock.h"
 
-#include "runtime/number_text.h"
+#include "files/number_text.h"
 
 #include <utility>
 
 namespace countdown {
 
-using runtime::lenientParse;
-using runtime::numberToText;
-using runtime::strictParse;
+using files::lenientParse;
+using files::numberToText;
+using files::strictParse;
 
 CountdownClock::CountdownClock(Hooks hooks)
     : m_hooks(std::move(hooks))

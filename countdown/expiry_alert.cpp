@@ -31,8 +31,8 @@ QString alertPrompt(const QString &targetText)
         + QStringLiteral("\r\n\r\n") + QStringLiteral("Czy włączyć stronę Trelk'a?");
 }
 
-ExpiryAlert::ExpiryAlert(CountdownClock &clock, AlertWindow &window, runtime::AlertSound &sound,
-                         runtime::MessageBoxes &messageBoxes,
+ExpiryAlert::ExpiryAlert(CountdownClock &clock, AlertWindow &window, services::AlertSound &sound,
+                         services::MessageBoxes &messageBoxes,
                          const files::ProgramFiles &programFiles, links::AddressOpener &opener)
     : m_clock(clock)
     , m_window(window)

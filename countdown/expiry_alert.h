@@ -3,8 +3,8 @@
 #include "countdown/countdown_clock.h"
 #include "files/program_files.h"
 #include "links/address_opener.h"
-#include "runtime/alert_sound.h"
-#include "runtime/message_boxes.h"
+#include "services/alert_sound.h"
+#include "services/message_boxes.h"
 
 #include <QString>
 
@@ -40,8 +40,8 @@ public:
 // sound, window back, and the question whether to open the service's page.
 class ExpiryAlert {
 public:
-    ExpiryAlert(CountdownClock &clock, AlertWindow &window, runtime::AlertSound &sound,
-                runtime::MessageBoxes &messageBoxes, const files::ProgramFiles &programFiles,
+    ExpiryAlert(CountdownClock &clock, AlertWindow &window, services::AlertSound &sound,
+                services::MessageBoxes &messageBoxes, const files::ProgramFiles &programFiles,
                 links::AddressOpener &opener);
 
     void run();
@@ -49,8 +49,8 @@ public:
 private:
     CountdownClock &m_clock;
     AlertWindow &m_window;
-    runtime::AlertSound &m_sound;
-    runtime::MessageBoxes &m_messageBoxes;
+    services::AlertSound &m_sound;
+    services::MessageBoxes &m_messageBoxes;
     const files::ProgramFiles &m_programFiles;
     links::AddressOpener &m_opener;
 };

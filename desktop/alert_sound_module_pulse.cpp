@@ -33,7 +33,7 @@ std::atomic<unsigned> latestAlert {0};
 
 void play(const std::string &path, const std::string &applicationName, unsigned alert)
 {
-    const auto sound = runtime::SoundFile::open(path);
+    const auto sound = desktop::SoundFile::open(path);
     if (!sound)
         return;
     pa_sample_spec format {};

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace runtime {
+namespace desktop {
 
 DesktopShell::DesktopShell(QByteArrayList ownVariables)
     : m_ownVariables(std::move(ownVariables))
@@ -21,4 +21,4 @@ void DesktopShell::open(const QByteArray &address, std::function<void()> onFailu
         QTimer::singleShot(0, &m_pending, std::move(onFailure));
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -17,7 +17,7 @@
 
 extern char **environ;
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 // The user's environment as it was, without what the program set for itself.
@@ -161,4 +161,4 @@ void DesktopShell::open(const QByteArray &bytes, std::function<void()> onFailure
         QTimer::singleShot(0, &m_pending, std::move(onFailure));
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -1,6 +1,6 @@
 #include "desktop/display_check.h"
 
-namespace runtime {
+namespace desktop {
 
 // Elsewhere the window system is part of the system and always there.
 bool displayReachable()
@@ -8,4 +8,4 @@ bool displayReachable()
     return true;
 }
 
-} // namespace runtime
+} // namespace desktop

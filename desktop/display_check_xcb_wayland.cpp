@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 bool xServerReachable()
@@ -66,4 +66,4 @@ bool displayReachable()
     return false;
 }
 
-} // namespace runtime
+} // namespace desktop

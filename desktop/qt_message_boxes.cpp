@@ -1,6 +1,6 @@
 #include "desktop/qt_message_boxes.h"
 
-#include "runtime/centring.h"
+#include "desktop/centring.h"
 #include "desktop/window_frame.h"
 
 #include <QAbstractButton>
@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 // The window manager draws the title in a bold face beside its buttons: an
@@ -101,7 +101,7 @@ private:
 // Modal, titled with the application title, showing the text as it is.
 void prepare(QMessageBox &box, const QString &text)
 {
-    box.setWindowTitle(applicationTitle);
+    box.setWindowTitle(services::applicationTitle);
     box.setTextFormat(Qt::PlainText);
     QString shown = text;
     box.setText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -140,4 +140,4 @@ QWidget *QtMessageBoxes::shownOwner() const
     return m_owner && m_owner->isVisible() ? m_owner.data() : nullptr;
 }
 
-} // namespace runtime
+} // namespace desktop

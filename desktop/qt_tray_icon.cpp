@@ -6,18 +6,18 @@
 
 #include <utility>
 
-namespace runtime {
+namespace desktop {
 
-std::optional<TrayGesture> trayGestureFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host)
+std::optional<services::TrayGesture> trayGestureFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host)
 {
     switch (reason) {
     case QSystemTrayIcon::DoubleClick:
-        return TrayGesture::Restore;
+        return services::TrayGesture::Restore;
     case QSystemTrayIcon::Context:
-        return TrayGesture::OpenMenu;
+        return services::TrayGesture::OpenMenu;
     case QSystemTrayIcon::Trigger:
         if (host == TrayHostKind::StatusNotifier)
-            return TrayGesture::Restore;
+            return services::TrayGesture::Restore;
         break;
     case QSystemTrayIcon::MiddleClick:
     case QSystemTrayIcon::Unknown:
@@ -71,7 +71,7 @@ void QtTrayIcon::settleHostKind()
     m_host = host;
     QObject::connect(m_trayIcon.get(), &QSystemTrayIcon::activated,
                      [this, host](QSystemTrayIcon::ActivationReason reason) {
-                         const std::optional<TrayGesture> gesture = trayGestureFor(reason, host);
+                         const std::optional<services::TrayGesture> gesture = trayGestureFor(reason, host);
                          if (gesture && m_handler)
                              m_handler(*gesture);
                      });
@@ -135,4 +135,4 @@ void QtTrayIcon::setMenu(QMenu *menu)
     m_menu = menu;
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/tray_icon.h"
+#include "services/tray_icon.h"
 
 #include <QIcon>
 #include <QString>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-namespace runtime {
+namespace desktop {
 
 // Where the icon sits: an XEmbed tray, or a StatusNotifierItem host, which
 // draws the icon's menu itself and has a primary action instead of clicks.
@@ -16,11 +16,11 @@ enum class TrayHostKind { XEmbed, StatusNotifier };
 
 // What a tray activation asks for, if anything. A host's primary action is
 // the double click of an XEmbed tray: the way back to the window.
-std::optional<TrayGesture> trayGestureFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host);
+std::optional<services::TrayGesture> trayGestureFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host);
 
 // The tray icon over QSystemTrayIcon: an XEmbed tray or a StatusNotifierItem
 // host, whichever Qt chose. Made on first use: most runs never hide.
-class QtTrayIcon final : public TrayIcon {
+class QtTrayIcon final : public services::TrayIcon {
 public:
     QtTrayIcon(QIcon icon, QString tip);
     ~QtTrayIcon() override;
@@ -52,4 +52,4 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
 };
 
-} // namespace runtime
+} // namespace desktop

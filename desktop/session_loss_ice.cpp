@@ -7,7 +7,7 @@
 #include <X11/ICE/ICElib.h>
 #include <sys/socket.h>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 // The session manager's socket once its connection broke, or -1.
@@ -52,4 +52,4 @@ void outliveSessionManager()
     IceSetIOErrorHandler(onConnectionBroken);
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -1,8 +1,8 @@
 #include "desktop/session_loss.h"
 
-namespace runtime {
+namespace desktop {
 
 // No session library that could end the process.
 void outliveSessionManager() {}
 
-} // namespace runtime
+} // namespace desktop

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace runtime {
+namespace desktop {
 
 std::unique_ptr<SoundFile> SoundFile::open(const std::string &path)
 {
@@ -46,4 +46,4 @@ std::size_t SoundFile::read(float *samples, std::size_t frames)
     return got > 0 ? static_cast<std::size_t>(got) * m_channels : 0;
 }
 
-} // namespace runtime
+} // namespace desktop

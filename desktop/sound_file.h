@@ -6,7 +6,7 @@
 
 typedef struct sf_private_tag SNDFILE;
 
-namespace runtime {
+namespace desktop {
 
 // A sound file read a block at a time, so that a long sound costs no more
 // memory than a short one. Whatever the file holds (8- to 32-bit integer or
@@ -39,4 +39,4 @@ private:
     unsigned m_sampleRate;
 };
 
-} // namespace runtime
+} // namespace desktop

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <unistd.h>
 
-namespace runtime {
+namespace desktop {
 
 void secureStandardStreams()
 {
@@ -21,4 +21,4 @@ void secureStandardStreams()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdlib>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 // WM_HINTS: nine 32-bit fields, the flags first and the start state third.
@@ -45,4 +45,4 @@ void startNormal(QWidget *window)
     xcb_flush(connection);
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -4,7 +4,7 @@
 
 class QObject;
 
-namespace runtime {
+namespace desktop {
 
 // Whether the desktop draws tray icons as StatusNotifierItems: a watcher on
 // the session bus with a host registered. False where there is no session
@@ -23,4 +23,4 @@ void askStatusNotifierHostRegistered(QObject *context, std::function<void(bool)>
 // the outcome. Waits up to a quarter second for the watcher to hear of it.
 bool statusNotifierItemOfThisProcess();
 
-} // namespace runtime
+} // namespace desktop

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
@@ -95,4 +95,4 @@ bool statusNotifierItemOfThisProcess()
     }
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -1,6 +1,6 @@
 #include "desktop/status_notifier_host.h"
 
-namespace runtime {
+namespace desktop {
 
 bool statusNotifierHostRegistered()
 {
@@ -17,4 +17,4 @@ bool statusNotifierItemOfThisProcess()
     return false;
 }
 
-} // namespace runtime
+} // namespace desktop

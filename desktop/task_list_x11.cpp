@@ -12,7 +12,7 @@
 // state is set each time a window is shown: written on the window before it
 // maps (Qt keeps atoms it does not manage) and asked of the window manager as
 // well, for a window that is already mapped.
-namespace runtime {
+namespace desktop {
 namespace {
 
 // Sets or clears the window's skip-taskbar state.
@@ -98,4 +98,4 @@ void rejoinTaskList()
     }
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -1,8 +1,8 @@
 #include "desktop/termination.h"
 
-namespace runtime {
+namespace desktop {
 
 // Without POSIX signals the desktop's own close and session end remain.
 void routeTerminationRequests(std::function<void()>) {}
 
-} // namespace runtime
+} // namespace desktop

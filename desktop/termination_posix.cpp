@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 int signalPipe[2] = {-1, -1};
@@ -44,4 +44,4 @@ void routeTerminationRequests(std::function<void()> close)
         sigaction(signalNumber, &action, nullptr);
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace runtime {
+namespace desktop {
 
 FrameQuestion::FrameQuestion(QWidget *window)
     : m_window(window)
@@ -25,4 +25,4 @@ void whenFrameDiffers(QWidget *, const QMarginsF &, std::function<void(const QMa
 {
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -15,7 +15,7 @@
 // An X11 window manager adds its frame only when the window maps; asked with
 // _NET_REQUEST_FRAME_EXTENTS it writes _NET_FRAME_EXTENTS on the window
 // beforehand, so the window can map where it belongs instead of jumping there.
-namespace runtime {
+namespace desktop {
 namespace {
 
 bool windowManagerSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t feature)
@@ -160,4 +160,4 @@ QMarginsF expectedFrameMargins(QWidget *window)
     return FrameQuestion(window).answer();
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -1,10 +1,10 @@
 #include "desktop/window_stacking.h"
 
-namespace runtime {
+namespace desktop {
 
 bool questionsStayAboveTheirWindow()
 {
     return false;
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 // The window the window manager names itself on, or none.
@@ -52,4 +52,4 @@ bool questionsStayAboveTheirWindow()
     return check == XCB_WINDOW_NONE || !windowManagerNamed(connection, check, "wlroots wm");
 }
 
-} // namespace runtime
+} // namespace desktop

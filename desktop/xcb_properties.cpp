@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace runtime::xcb {
+namespace desktop::xcb {
 
 xcb_connection_t *connection()
 {
@@ -56,4 +56,4 @@ void askWindowManager(xcb_connection_t *connection, xcb_window_t root, xcb_windo
                    reinterpret_cast<const char *>(&event));
 }
 
-} // namespace runtime::xcb
+} // namespace desktop::xcb

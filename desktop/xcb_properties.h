@@ -5,7 +5,7 @@
 #include <vector>
 
 // The few X11 round trips the window's own X11 pieces share.
-namespace runtime::xcb {
+namespace desktop::xcb {
 
 // The program's X connection, or null where its windows are no X windows:
 // other platforms may answer for X11 too (offscreen does, with no
@@ -23,4 +23,4 @@ std::vector<xcb_atom_t> atomList(xcb_connection_t *connection, xcb_window_t wind
 void askWindowManager(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
                       const std::vector<uint32_t> &data);
 
-} // namespace runtime::xcb
+} // namespace desktop::xcb

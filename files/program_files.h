@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/file_save.h"
+#include "files/file_save.h"
 
 #include <QString>
 
@@ -37,7 +37,7 @@ public:
     // Stores the number the target text makes. On failure the previous file
     // stays as it was and the result says why. Without a program directory
     // nothing is read and nothing is written anywhere.
-    runtime::WriteResult saveTargetMinutes(const QString &targetText) const;
+    files::WriteResult saveTargetMinutes(const QString &targetText) const;
 
 private:
     QString m_directory;

@@ -7,7 +7,7 @@
 
 namespace window {
 
-ProgramEnd::ProgramEnd(const files::ProgramFiles &programFiles, runtime::MessageBoxes &messageBoxes,
+ProgramEnd::ProgramEnd(const files::ProgramFiles &programFiles, services::MessageBoxes &messageBoxes,
                        Steps steps)
     : m_programFiles(programFiles)
     , m_messageBoxes(messageBoxes)
@@ -56,7 +56,7 @@ void ProgramEnd::end(Witness witness)
 
 void ProgramEnd::saveTargetMinutes(Witness witness)
 {
-    const runtime::WriteResult result = m_programFiles.saveTargetMinutes(m_steps.targetText());
+    const files::WriteResult result = m_programFiles.saveTargetMinutes(m_steps.targetText());
     if (result.ok)
         return;
     const QString message = saveFailedMessage + QStringLiteral(": ") + result.error;

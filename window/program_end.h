@@ -1,7 +1,7 @@
 #pragma once
 
 #include "files/program_files.h"
-#include "runtime/message_boxes.h"
+#include "services/message_boxes.h"
 
 #include <QString>
 
@@ -24,7 +24,7 @@ public:
         std::function<void()> removeIcon;
     };
 
-    ProgramEnd(const files::ProgramFiles &programFiles, runtime::MessageBoxes &messageBoxes, Steps steps);
+    ProgramEnd(const files::ProgramFiles &programFiles, services::MessageBoxes &messageBoxes, Steps steps);
 
     // The user ended it: a failed save is told in a message box.
     void endByUser();
@@ -47,7 +47,7 @@ private:
     void saveTargetMinutes(Witness witness);
 
     const files::ProgramFiles &m_programFiles;
-    runtime::MessageBoxes &m_messageBoxes;
+    services::MessageBoxes &m_messageBoxes;
     Steps m_steps;
     bool m_ending = false;
 };

@@ -1,8 +1,8 @@
 #include "window/reminder_window.h"
 
-#include "links/sites.h"
-#include "runtime/centring.h"
+#include "desktop/centring.h"
 #include "desktop/window_stacking.h"
+#include "links/sites.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
 
@@ -72,7 +72,7 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
             {[this] { return targetText(); }, [this] { m_form.tick->stop(); }, [this] { removeFromTray(); }})
 {
     setObjectName(QStringLiteral("reminderWindow"));
-    setWindowTitle(runtime::applicationTitle);
+    setWindowTitle(services::applicationTitle);
     setWindowIcon(applicationIcon());
     setFont(windowFont());
     setFixedSize(reminderFormSize());
@@ -83,7 +83,7 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     m_dock = std::make_unique<TrayDock>(*this, m_trayIcon, *m_form.tick, [this] { showWindow(); });
     createMenu();
     connectCommands();
-    m_trayIcon.setGestureHandler([this](runtime::TrayGesture gesture) { m_trayGestures.perform(gesture); });
+    m_trayIcon.setGestureHandler([this](services::TrayGesture gesture) { m_trayGestures.perform(gesture); });
     m_trayIcon.setMenu(m_trayMenu);
 
     // Load: the saved target; the count starts stopped.
@@ -136,14 +136,14 @@ void ReminderWindow::showCentred()
     const QMarginsF frame = m_frameQuestion->answer();
     centreByFrame(frame);
     show();
-    runtime::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
+    desktop::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
 }
 
 void ReminderWindow::centreByFrame(const QMarginsF &frame)
 {
     const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QSizeF outer = QSizeF(size()).grownBy(frame);
-    const QPointF corner = runtime::centredOn(workArea, outer);
+    const QPointF corner = desktop::centredOn(workArea, outer);
     setGeometry(QRect((corner + QPointF(frame.left(), frame.top())).toPoint(), size()));
 }
 
@@ -199,7 +199,7 @@ bool ReminderWindow::waitInFront()
 {
     // The question belongs to the window: where the window manager keeps it
     // above the window whichever reaches the screen first, it is asked at once.
-    if (m_end.ending() || runtime::questionsStayAboveTheirWindow())
+    if (m_end.ending() || desktop::questionsStayAboveTheirWindow())
         return !m_end.ending();
     QWindow *window = windowHandle();
     if (!window || FrontWatch::inFront(window))

@@ -2,14 +2,14 @@
 
 #include "countdown/countdown_clock.h"
 #include "countdown/expiry_alert.h"
+#include "desktop/window_frame.h"
 #include "files/program_files.h"
 #include "links/address_opener.h"
 #include "links/web_links.h"
-#include "runtime/alert_sound.h"
-#include "runtime/message_boxes.h"
-#include "runtime/shell.h"
-#include "runtime/tray_icon.h"
-#include "desktop/window_frame.h"
+#include "services/alert_sound.h"
+#include "services/message_boxes.h"
+#include "services/shell.h"
+#include "services/tray_icon.h"
 #include "window/program_end.h"
 #include "window/reminder_form.h"
 #include "window/tray_dock.h"
@@ -29,10 +29,10 @@ inline const QString hideQuestion = QStringLiteral("Chcesz ukryÄ‡ program bez wÅ
 
 // What the window works through: the desktop's services, replaceable in tests.
 struct ReminderWindowServices {
-    runtime::Shell &shell;
-    runtime::MessageBoxes &messageBoxes;
-    runtime::AlertSound &sound;
-    runtime::TrayIcon &trayIcon;
+    services::Shell &shell;
+    services::MessageBoxes &messageBoxes;
+    services::AlertSound &sound;
+    services::TrayIcon &trayIcon;
     QString programDirectory;
 };
 
@@ -78,11 +78,11 @@ private:
     QString targetText() const override;
 
     // Asked as the window is built, once it has its size.
-    std::optional<runtime::FrameQuestion> m_frameQuestion;
+    std::optional<desktop::FrameQuestion> m_frameQuestion;
     files::ProgramFiles m_programFiles;
-    runtime::MessageBoxes &m_messageBoxes;
-    runtime::TrayIcon &m_trayIcon;
-    runtime::AlertSound &m_sound;
+    services::MessageBoxes &m_messageBoxes;
+    services::TrayIcon &m_trayIcon;
+    services::AlertSound &m_sound;
     links::AddressOpener m_opener;
     links::WebLinks m_links;
     countdown::CountdownClock m_clock;

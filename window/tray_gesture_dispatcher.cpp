@@ -9,16 +9,16 @@ TrayGestureDispatcher::TrayGestureDispatcher(Actions actions)
 {
 }
 
-void TrayGestureDispatcher::perform(runtime::TrayGesture gesture)
+void TrayGestureDispatcher::perform(services::TrayGesture gesture)
 {
     if (m_busy)
         return;
     m_busy = true;
     switch (gesture) {
-    case runtime::TrayGesture::Restore:
+    case services::TrayGesture::Restore:
         m_actions.showWindow();
         break;
-    case runtime::TrayGesture::OpenMenu:
+    case services::TrayGesture::OpenMenu:
         // Stays busy until the menu closes.
         m_actions.openMenu();
         return;

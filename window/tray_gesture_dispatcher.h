@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/tray_icon.h"
+#include "services/tray_icon.h"
 
 #include <functional>
 
@@ -19,7 +19,7 @@ public:
 
     explicit TrayGestureDispatcher(Actions actions);
 
-    void perform(runtime::TrayGesture gesture);
+    void perform(services::TrayGesture gesture);
     void menuClosed();
 
     bool busy() const { return m_busy; }

@@ -3,8 +3,8 @@
 // saying why in Polish when it cannot. Driven through the program files, as
 // the program saves, against real files, links, devices and users.
 
+#include "files/program_directory.h"
 #include "files/program_files.h"
-#include "runtime/program_directory.h"
 
 #include "qt_printers.h"
 #include "recording_fakes.h"
@@ -459,7 +459,7 @@ TEST_F(FileSaveTest, FailedWriteReportsAndKeepsThePreviousFile)
     const QByteArray previous(" 45 \r\n");
     dir.write(QStringLiteral("licz.txt"), previous);
 
-    runtime::WriteResult result;
+    files::WriteResult result;
     {
         FileSizeLimit diskFull;
         ASSERT_TRUE(diskFull.active());
@@ -550,7 +550,7 @@ TEST_F(FileSaveTest, ProgramFolderThatMayBeEnteredButNotListedCounts)
         giveToUser(licz);
         setMode(program, c.mode);
         const std::string answer = asUnprivilegedUser([&program] {
-            const QString held = runtime::holdFolder(QFile::encodeName(program));
+            const QString held = files::holdFolder(QFile::encodeName(program));
             const ProgramFiles files(held);
             std::string answer = held.isEmpty() ? "none " : "found ";
             answer += files.loadTargetMinutes().toStdString();

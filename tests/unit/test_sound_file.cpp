@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-using runtime::SoundFile;
+using desktop::SoundFile;
 
 namespace {
 

@@ -49,7 +49,7 @@ TEST(MessageBoxes, QuestionAnswersTakOnEnterAndNieOnEscapeWithTheInformationIcon
             EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Tak"));
             EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(box->defaultButton()));
         });
-        const bool got = runtime::QtMessageBoxes().ask(QStringLiteral("Chcesz ukryć program bez włączonego odliczania?"));
+        const bool got = desktop::QtMessageBoxes().ask(QStringLiteral("Chcesz ukryć program bez włączonego odliczania?"));
         EXPECT_EQ(got, answer) << QKeySequence(key).toString().toStdString();
     }
 }
@@ -65,7 +65,7 @@ TEST(MessageBoxes, NarrowBoxIsWideEnoughForItsWholeTitle)
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
         EXPECT_EQ(box->buttons().size(), 1);
     });
-    runtime::QtMessageBoxes().tell(QStringLiteral("Błąd"));
+    desktop::QtMessageBoxes().tell(QStringLiteral("Błąd"));
 }
 
 TEST(MessageBoxes, AlertPromptBreaksOnlyAtItsOwnLineBreaksWhenItFitsTheScreen)
@@ -80,7 +80,7 @@ TEST(MessageBoxes, AlertPromptBreaksOnlyAtItsOwnLineBreaksWhenItFitsTheScreen)
         EXPECT_GE(label->width(), longest);
         EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
     });
-    runtime::QtMessageBoxes().ask(countdown::alertPrompt(QStringLiteral("20")));
+    desktop::QtMessageBoxes().ask(countdown::alertPrompt(QStringLiteral("20")));
 }
 
 TEST(MessageBoxes, PromptWiderThanTheScreenIsWrappedWithinIt)
@@ -90,7 +90,7 @@ TEST(MessageBoxes, PromptWiderThanTheScreenIsWrappedWithinIt)
         EXPECT_TRUE(promptLabel(box)->wordWrap());
         EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
     });
-    runtime::QtMessageBoxes().tell(longLine);
+    desktop::QtMessageBoxes().tell(longLine);
 }
 
 } // namespace

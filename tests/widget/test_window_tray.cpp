@@ -3,8 +3,8 @@
 
 #include "reminder_window_fixture.h"
 
-#include "links/sites.h"
 #include "desktop/qt_tray_icon.h"
+#include "links/sites.h"
 
 #include <QAction>
 #include <QCursor>
@@ -254,7 +254,7 @@ TEST_F(WindowInTray, KoniecSavesTheTargetRemovesTheIconAndEndsTheProgram)
 // single click there, a middle click and anything Qt cannot name ask nothing.
 TEST(TrayActivation, MapsToTheGestureItStandsFor)
 {
-    using runtime::TrayHostKind;
+    using desktop::TrayHostKind;
     struct Case {
         QSystemTrayIcon::ActivationReason reason;
         TrayHostKind host;
@@ -273,6 +273,6 @@ TEST(TrayActivation, MapsToTheGestureItStandsFor)
         {QSystemTrayIcon::Unknown, TrayHostKind::StatusNotifier, std::nullopt},
     };
     for (const Case &activation : cases)
-        EXPECT_EQ(runtime::trayGestureFor(activation.reason, activation.host), activation.gesture)
+        EXPECT_EQ(desktop::trayGestureFor(activation.reason, activation.host), activation.gesture)
             << activation.reason << (activation.host == TrayHostKind::StatusNotifier ? " on SNI" : " on XEmbed");
 }

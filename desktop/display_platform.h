@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace runtime {
+namespace desktop {
 
 // What the session's environment says about the displays it offers.
 struct SessionEnvironment {
@@ -20,4 +20,4 @@ SessionEnvironment currentSessionEnvironment();
 // Wayland itself as the fallback; a platform the user set is left alone.
 QByteArray preferredPlatform(const SessionEnvironment &environment);
 
-} // namespace runtime
+} // namespace desktop

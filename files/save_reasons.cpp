@@ -1,9 +1,9 @@
-#include "runtime/save_reasons.h"
+#include "files/save_reasons.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace runtime {
+namespace files {
 
 QString folderReason(int error, const QString &folder)
 {
@@ -68,4 +68,4 @@ QString folderRemoved(const QString &folder)
     return QStringLiteral("folder %1 został usunięty").arg(folder);
 }
 
-} // namespace runtime
+} // namespace files

@@ -1,6 +1,6 @@
-#include "runtime/program_directory.h"
+#include "files/program_directory.h"
 
-namespace runtime {
+namespace files {
 
 QString pathInDirectory(const QString &directory, const QString &fileName)
 {
@@ -10,4 +10,4 @@ QString pathInDirectory(const QString &directory, const QString &fileName)
     return directory + u'/' + fileName;
 }
 
-} // namespace runtime
+} // namespace files

@@ -1,10 +1,10 @@
-#include "runtime/file_access.h"
+#include "files/file_access.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace runtime {
+namespace files {
 
 bool openRegularFile(QFile &file, const QString &path)
 {
@@ -22,4 +22,4 @@ bool openRegularFile(QFile &file, const QString &path)
     return true;
 }
 
-} // namespace runtime
+} // namespace files

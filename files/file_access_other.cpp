@@ -1,8 +1,8 @@
-#include "runtime/file_access.h"
+#include "files/file_access.h"
 
 #include <QFileInfo>
 
-namespace runtime {
+namespace files {
 
 bool openRegularFile(QFile &file, const QString &path)
 {
@@ -12,4 +12,4 @@ bool openRegularFile(QFile &file, const QString &path)
     return file.open(QIODevice::ReadOnly);
 }
 
-} // namespace runtime
+} // namespace files

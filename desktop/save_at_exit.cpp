@@ -1,9 +1,9 @@
-#include "runtime/save_at_exit.h"
+#include "desktop/save_at_exit.h"
 
 #include <cstdlib>
 #include <utility>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 // A plain pointer: static destruction has nothing of it to undo, whenever
@@ -36,4 +36,4 @@ void SaveAtExit::saveIfArmed()
         guard->m_save();
 }
 
-} // namespace runtime
+} // namespace desktop

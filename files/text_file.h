@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace runtime {
+namespace files {
 
 // The first line of a file, without its line end (LF, CR LF or CR), as the
 // file holds it: the bytes are not decoded, so that an address or id in any
@@ -14,4 +14,4 @@ namespace runtime {
 // Never waits for another process.
 std::optional<QByteArray> readFirstLine(const QString &path);
 
-} // namespace runtime
+} // namespace files

@@ -4,7 +4,7 @@
 #include <QRectF>
 #include <QSizeF>
 
-namespace runtime {
+namespace desktop {
 
 // Where a frame of the given size goes to be centred on `over`: its top-left
 // corner.
@@ -14,4 +14,4 @@ QPointF centredOn(const QRectF &over, const QSizeF &frame);
 // larger than the work area starts at its top or left edge.
 QPointF centredWithin(const QRectF &over, const QSizeF &frame, const QRectF &workArea);
 
-} // namespace runtime
+} // namespace desktop

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace runtime {
+namespace files {
 
 // The path a save names, as the system names files (bytes), for the user.
 QString shownNativePath(const QByteArray &path);
@@ -22,4 +22,4 @@ struct SaveTarget {
 // what uses it, and a folder cannot take the bytes.
 SaveTarget followToSaveTarget(const QByteArray &path);
 
-} // namespace runtime
+} // namespace files

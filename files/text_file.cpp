@@ -1,8 +1,8 @@
-#include "runtime/text_file.h"
+#include "files/text_file.h"
 
-#include "runtime/file_access.h"
+#include "files/file_access.h"
 
-namespace runtime {
+namespace files {
 namespace {
 
 // Far longer than any address or id; a first line longer than this is no
@@ -28,4 +28,4 @@ std::optional<QByteArray> readFirstLine(const QString &path)
     return head.left(end);
 }
 
-} // namespace runtime
+} // namespace files

@@ -1,9 +1,9 @@
-#include "runtime/number_text.h"
+#include "files/number_text.h"
 
 #include <cmath>
 #include <limits>
 
-namespace runtime {
+namespace files {
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -134,4 +134,4 @@ QByteArray printNumberLine(double value, QChar decimalSeparator)
     return (sign + digits + QStringLiteral(" ")).toLocal8Bit() + "\r\n";
 }
 
-} // namespace runtime
+} // namespace files

@@ -1,8 +1,8 @@
-#include "runtime/file_save.h"
+#include "files/file_save.h"
 
-#include "runtime/file_descriptor.h"
-#include "runtime/save_reasons.h"
-#include "runtime/save_target.h"
+#include "files/file_descriptor.h"
+#include "files/save_reasons.h"
+#include "files/save_target.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,7 +16,7 @@
 
 #include <utility>
 
-namespace runtime {
+namespace files {
 namespace {
 
 // The folder is opened as a place to make and name files in, which needs no
@@ -308,4 +308,4 @@ WriteResult replaceFileContent(const QString &path, const QByteArray &content)
     return SaveInFolder(folder.get(), folderPath, nameOf(target.path)).run(content);
 }
 
-} // namespace runtime
+} // namespace files

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace runtime {
+namespace files {
 
 struct WriteResult {
     bool ok = false;
@@ -21,4 +21,4 @@ struct WriteResult {
 // user knows it.
 WriteResult replaceFileContent(const QString &path, const QByteArray &content);
 
-} // namespace runtime
+} // namespace files

@@ -1,10 +1,10 @@
-#include "runtime/program_directory.h"
+#include "files/program_directory.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
-namespace runtime {
+namespace files {
 
 QString programDirectory()
 {
@@ -24,4 +24,4 @@ QString shownPath(const QString &path)
     return path;
 }
 
-} // namespace runtime
+} // namespace files

@@ -1,8 +1,8 @@
-#include "runtime/centring.h"
+#include "desktop/centring.h"
 
 #include <algorithm>
 
-namespace runtime {
+namespace desktop {
 
 QPointF centredOn(const QRectF &over, const QSizeF &frame)
 {
@@ -19,4 +19,4 @@ QPointF centredWithin(const QRectF &over, const QSizeF &frame, const QRectF &wor
             keepIn(corner.y(), frame.height(), workArea.y(), workArea.height())};
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -1,4 +1,4 @@
-#include "runtime/program_directory.h"
+#include "files/program_directory.h"
 
 #include <QFile>
 
@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-namespace runtime {
+namespace files {
 namespace {
 
 // A folder name need not be text in the locale's encoding (an archive from
@@ -76,4 +76,4 @@ QString shownPath(const QString &path)
     return folder.startName.endsWith(u'/') ? folder.startName + rest.mid(1) : folder.startName + rest;
 }
 
-} // namespace runtime
+} // namespace files

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace runtime {
+namespace files {
 
 // The folder that holds the program file, without a trailing separator, as a
 // path that names it whatever bytes its name has. The program keeps all its
@@ -23,4 +23,4 @@ QString shownPath(const QString &path);
 // A file name joined to a directory; empty when the directory is.
 QString pathInDirectory(const QString &directory, const QString &fileName);
 
-} // namespace runtime
+} // namespace files

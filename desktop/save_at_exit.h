@@ -3,7 +3,7 @@
 #include <functional>
 #include <thread>
 
-namespace runtime {
+namespace desktop {
 
 // Runs `save` once if, while this guard lives, a library ends the process
 // through exit() from the guard's thread: Qt when the X connection breaks.
@@ -23,4 +23,4 @@ private:
     std::thread::id m_thread;
 };
 
-} // namespace runtime
+} // namespace desktop

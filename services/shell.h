@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace runtime {
+namespace services {
 
 // Hands an address to the desktop, which opens it in the user's browser. The
 // address is bytes, as the program's files hold it, in whatever encoding.
@@ -17,4 +17,4 @@ public:
     virtual void open(const QByteArray &address, std::function<void()> onFailure) = 0;
 };
 
-} // namespace runtime
+} // namespace services

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace runtime {
+namespace services {
 
 // Plays a sound file without waiting for it. A missing or unplayable file,
 // or no sound server, gives silence and no message.
@@ -14,4 +14,4 @@ public:
     virtual void prepare() {}
 };
 
-} // namespace runtime
+} // namespace services

@@ -4,7 +4,7 @@
 
 #include <sys/types.h>
 
-namespace runtime {
+namespace files {
 
 // Why a save failed, in the user's words, naming paths as the user knows
 // them. The system's own texts follow the locale's language, which need not
@@ -19,4 +19,4 @@ QString linkToNoRegularFile(const QString &link, const QString &target, mode_t m
 QString readOnlyFile(const QString &path);
 QString folderRemoved(const QString &folder);
 
-} // namespace runtime
+} // namespace files

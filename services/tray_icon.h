@@ -4,7 +4,7 @@
 
 class QMenu;
 
-namespace runtime {
+namespace services {
 
 // What the user asked of the icon. Which click means which depends on the
 // tray host; a click that means neither is no gesture.
@@ -38,4 +38,4 @@ public:
     virtual void setMenu(QMenu *menu) = 0;
 };
 
-} // namespace runtime
+} // namespace services

@@ -1,6 +1,6 @@
-#include "runtime/display_platform.h"
+#include "desktop/display_platform.h"
 
-namespace runtime {
+namespace desktop {
 
 SessionEnvironment currentSessionEnvironment()
 {
@@ -16,4 +16,4 @@ QByteArray preferredPlatform(const SessionEnvironment &environment)
     return QByteArrayLiteral("xcb;wayland");
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -8,7 +8,7 @@
 // The number conversions that the program's state and files rely on. State is
 // kept as text and every step parses it back, so these rules decide what the
 // user sees and what the files hold.
-namespace runtime {
+namespace files {
 
 // Skips leading blanks and takes the longest leading decimal number, with an
 // exponent (E or D, either case) when one follows; text that starts with no
@@ -32,4 +32,4 @@ std::optional<std::int32_t> toInt32(double value);
 // with the given decimal separator.
 QByteArray printNumberLine(double value, QChar decimalSeparator);
 
-} // namespace runtime
+} // namespace files

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace runtime {
+namespace files {
 
 // Owns one open file descriptor and closes it when it goes, leaving errno as
 // it was: a failure's reason is often read after the descriptor is gone.
@@ -49,4 +49,4 @@ private:
     int m_fd;
 };
 
-} // namespace runtime
+} // namespace files

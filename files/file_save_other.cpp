@@ -1,9 +1,9 @@
-#include "runtime/file_save.h"
+#include "files/file_save.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace runtime {
+namespace files {
 
 WriteResult replaceFileContent(const QString &path, const QByteArray &content)
 {
@@ -28,4 +28,4 @@ WriteResult replaceFileContent(const QString &path, const QByteArray &content)
     return {true, {}};
 }
 
-} // namespace runtime
+} // namespace files

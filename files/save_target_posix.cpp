@@ -1,7 +1,7 @@
-#include "runtime/save_target.h"
+#include "files/save_target.h"
 
-#include "runtime/program_directory.h"
-#include "runtime/save_reasons.h"
+#include "files/program_directory.h"
+#include "files/save_reasons.h"
 
 #include <QFile>
 
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace runtime {
+namespace files {
 namespace {
 
 // Links are followed this many times at most, as the system itself does.
@@ -64,4 +64,4 @@ SaveTarget followToSaveTarget(const QByteArray &path)
     return {current, reasonInFolder(ELOOP, folderOf(path))};
 }
 
-} // namespace runtime
+} // namespace files

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace runtime {
+namespace services {
 
 // The application's title: every message box shows it.
 inline const QString applicationTitle = QStringLiteral("Zadarid do Trelk'a");
@@ -18,4 +18,4 @@ public:
     virtual void tell(const QString &message) = 0;
 };
 
-} // namespace runtime
+} // namespace services
