@@ -1,7 +1,7 @@
 // What a failed save tells the user, by the system's error and by the kind of
 // file that stood in the way.
 
-#include "files/save_reasons.h"
+#include "files/posix/save_reasons.h"
 
 #include "qt_printers.h"
 

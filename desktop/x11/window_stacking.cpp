@@ -1,5 +1,5 @@
 #include "desktop/window_stacking.h"
-#include "desktop/xcb_properties.h"
+#include "desktop/x11/xcb_properties.h"
 
 #include <cstdlib>
 #include <cstring>

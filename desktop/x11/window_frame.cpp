@@ -1,5 +1,5 @@
 #include "desktop/window_frame.h"
-#include "desktop/xcb_properties.h"
+#include "desktop/x11/xcb_properties.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "files/save_target.h"
+#include "files/posix/save_target.h"
 
 #include "files/program_directory.h"
-#include "files/save_reasons.h"
+#include "files/posix/save_reasons.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "files/file_save.h"
 
-#include "files/file_descriptor.h"
-#include "files/save_reasons.h"
-#include "files/save_target.h"
+#include "files/posix/file_descriptor.h"
+#include "files/posix/save_reasons.h"
+#include "files/posix/save_target.h"
 
 #include <QFile>
 #include <QRandomGenerator>

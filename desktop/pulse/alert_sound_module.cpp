@@ -9,7 +9,7 @@
 // so a sound of any length costs the same memory; the server converts the
 // rate and the channels. The thread touches nothing of the program's, so it
 // may still be playing when the program ends.
-#include "desktop/sound_file.h"
+#include "desktop/pulse/sound_file.h"
 
 #include <pulse/channelmap.h>
 #include <pulse/simple.h>

@@ -1,4 +1,4 @@
-#include "desktop/xcb_properties.h"
+#include "desktop/x11/xcb_properties.h"
 
 #include <QGuiApplication>
 

@@ -1,5 +1,5 @@
 #include "desktop/task_list.h"
-#include "desktop/xcb_properties.h"
+#include "desktop/x11/xcb_properties.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "desktop/sound_file.h"
+#include "desktop/pulse/sound_file.h"
 
 #include <sndfile.h>
 

@@ -1,4 +1,4 @@
-#include "files/save_reasons.h"
+#include "files/posix/save_reasons.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 #include "desktop/start_state.h"
-#include "desktop/xcb_properties.h"
+#include "desktop/x11/xcb_properties.h"
 
 #include <QWidget>
 
