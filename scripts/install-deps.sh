@@ -5,9 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake g++ make
-  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev libsndfile1-dev pkgconf
+  qt6-base-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev libsndfile1-dev pkgconf
   libgtest-dev
-  qt6-qpa-plugins libqt6multimedia6 gstreamer1.0-plugins-base
+  # The plain sound player (platform.cmake), built by the tests' plain build
+  qt6-multimedia-dev
+  qt6-qpa-plugins
   xvfb openbox trayer xdotool x11-utils wmctrl libx11-6 xclip
   mutter qt6-gtk-platformtheme weston xwayland qt6-wayland
   pulseaudio pulseaudio-utils
