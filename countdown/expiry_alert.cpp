@@ -25,10 +25,11 @@ QString targetForQuestion(const QString &targetText)
 QString alertPrompt(const QString &targetText)
 {
     return QStringLiteral("Minęło ") + targetForQuestion(targetText)
-        + QStringLiteral(" minut, możesz odświeżyć stronę w Trelk") + QStringLiteral("\r\n")
-        + QStringLiteral("Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa"
-                         " a potem kliknij w przycisk Ukryj")
-        + QStringLiteral("\r\n\r\n") + QStringLiteral("Czy włączyć stronę Trelk'a?");
+        + QStringLiteral(" minut, możesz odświeżyć stronę w Trelk\n"
+                         "Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa"
+                         " a potem kliknij w przycisk Ukryj\n"
+                         "\n"
+                         "Czy włączyć stronę Trelk'a?");
 }
 
 ExpiryAlert::ExpiryAlert(CountdownClock &clock, AlertWindow &window, services::AlertSound &sound,

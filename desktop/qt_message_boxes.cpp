@@ -103,8 +103,7 @@ void prepare(QMessageBox &box, const QString &text)
 {
     box.setWindowTitle(services::applicationTitle);
     box.setTextFormat(Qt::PlainText);
-    QString shown = text;
-    box.setText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);
 }
 

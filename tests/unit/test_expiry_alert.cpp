@@ -26,10 +26,10 @@ namespace {
 QString expectedPrompt(const QString &targetText)
 {
     return QString::fromUtf8("Minęło ") + targetText
-        + QString::fromUtf8(" minut, możesz odświeżyć stronę w Trelk\r\n"
+        + QString::fromUtf8(" minut, możesz odświeżyć stronę w Trelk\n"
                             "Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od "
-                            "nowa a potem kliknij w przycisk Ukryj\r\n"
-                            "\r\n"
+                            "nowa a potem kliknij w przycisk Ukryj\n"
+                            "\n"
                             "Czy włączyć stronę Trelk'a?");
 }
 

@@ -73,6 +73,8 @@ TEST(MessageBoxes, AlertPromptBreaksOnlyAtItsOwnLineBreaksWhenItFitsTheScreen)
     answerWhenUp(Qt::Key_Escape, [](QMessageBox *box) {
         QLabel *label = promptLabel(box);
         ASSERT_NE(label, nullptr);
+        // Shown as asked, line breaks and all.
+        EXPECT_EQ(label->text(), countdown::alertPrompt(QStringLiteral("20")));
         const int longest = label->fontMetrics().horizontalAdvance(QStringLiteral(
             "Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa a potem kliknij w przycisk Ukryj"));
         ASSERT_LT(longest, box->screen()->availableGeometry().width()) << "the screen is too narrow for the case";
