@@ -5,7 +5,7 @@
 
 namespace files {
 
-QString folderReason(int error, const QString &folder)
+QString errorInFolder(int error, const QString &folder)
 {
     switch (error) {
     case ENOENT:

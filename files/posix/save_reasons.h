@@ -11,7 +11,7 @@ namespace files {
 // be the program's.
 
 // A step in the folder failed with the system's error number.
-QString folderReason(int error, const QString &folder);
+QString errorInFolder(int error, const QString &folder);
 // What a file that is no regular file is, by its mode.
 QString kindOfFile(mode_t mode);
 QString notARegularFile(const QString &path, mode_t mode);

@@ -33,7 +33,7 @@ QByteArray folderOf(const QByteArray &path)
 
 QString reasonInFolder(int error, const QByteArray &folder)
 {
-    return folderReason(error, shownNativePath(folder));
+    return errorInFolder(error, shownNativePath(folder));
 }
 
 SaveTarget followToSaveTarget(const QByteArray &path)

@@ -34,7 +34,7 @@ TEST(SaveReasons, EachErrorOfTheFolderInTheUsersWords)
         {EBUSY, "błąd systemu numer 16 w folderze /home/ewa/Zadarid"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(files::folderReason(c.error, folder), QString::fromUtf8(c.reason)) << c.error;
+        EXPECT_EQ(files::errorInFolder(c.error, folder), QString::fromUtf8(c.reason)) << c.error;
 }
 
 TEST(SaveReasons, WhatStandsInTheWayIsNamedByItsKind)
