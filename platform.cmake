@@ -81,7 +81,7 @@ if(ZADARID_POSIX)
   # Opening without waiting, saving only regular files with their owner and
   # syncing to the disk.
   target_sources(zadarid_files PRIVATE files/posix/file_access.cpp files/posix/file_save.cpp
-    files/posix/save_target.cpp files/posix/save_reasons.cpp)
+    files/posix/save_reasons.cpp)
 else()
   target_sources(zadarid_desktop PRIVATE desktop/plain/termination.cpp desktop/plain/standard_streams.cpp)
   target_sources(zadarid_files PRIVATE files/plain/file_access.cpp files/plain/file_save.cpp)

@@ -18,7 +18,9 @@ struct WriteResult {
 // interrupted write leaves the old file whole; a temporary that an earlier,
 // killed save of the program left behind is removed, and nothing else. The
 // reason for a failure is for the user, in Polish, and names the path as the
-// user knows it.
+// user knows it. All of it is in posix/file_save.cpp, with the reasons'
+// table in posix/save_reasons.cpp; elsewhere plain/file_save.cpp keeps what it
+// can of these promises through Qt.
 WriteResult replaceFileContent(const QString &path, const QByteArray &content);
 
 } // namespace files

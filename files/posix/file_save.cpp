@@ -2,12 +2,13 @@
 
 #include "files/posix/file_descriptor.h"
 #include "files/posix/save_reasons.h"
-#include "files/posix/save_target.h"
+#include "files/program_directory.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +19,60 @@
 
 namespace files {
 namespace {
+
+// Links are followed this many times at most, as the system itself does.
+constexpr int maxLinks = 40;
+
+// The path a save names, as the system names files (bytes), for the user.
+QString shownNativePath(const QByteArray &path)
+{
+    return shownPath(QFile::decodeName(path));
+}
+
+// The folder that holds the path's last part: "." for a bare name.
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+struct SaveTarget {
+    QByteArray path; // the file that takes the bytes; a link's final target
+    QString refusal; // why it may not be written; empty when it may
+};
+
+// Follows links from `path` to the file they name. Only a regular file, or
+// none yet, may be written: replacing a device, a pipe or a socket breaks
+// what uses it, and a folder cannot take the bytes.
+SaveTarget followToSaveTarget(const QByteArray &path)
+{
+    QByteArray current = path;
+    for (int links = 0; links <= maxLinks; ++links) {
+        struct stat status {};
+        if (::lstat(current.constData(), &status) != 0) {
+            if (errno == ENOENT)
+                return {current, {}};
+            return {current, errorInFolder(errno, shownNativePath(folderOf(current)))};
+        }
+        if (S_ISREG(status.st_mode))
+            return {current, {}};
+        if (!S_ISLNK(status.st_mode)) {
+            if (current == path)
+                return {current, notARegularFile(shownNativePath(path), status.st_mode)};
+            return {current,
+                    linkToNoRegularFile(shownNativePath(path), shownNativePath(current), status.st_mode)};
+        }
+        QByteArray linked(static_cast<qsizetype>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t length = ::readlink(current.constData(), linked.data(), static_cast<size_t>(linked.size()));
+        if (length < 0 || length >= linked.size())
+            return {current, errorInFolder(length < 0 ? errno : ENAMETOOLONG, shownNativePath(folderOf(current)))};
+        linked.truncate(length);
+        current = linked.startsWith('/') ? linked : folderOf(current) + '/' + linked;
+    }
+    return {current, errorInFolder(ELOOP, shownNativePath(folderOf(path)))};
+}
 
 // The folder is opened as a place to make and name files in, which needs no
 // right to list it, where the system can.
@@ -282,7 +337,7 @@ private:
     {
         if (folderIsGone(m_folder))
             return failed(folderRemoved(shownNativePath(m_folderPath)));
-        return failed(reasonInFolder(error, m_folderPath));
+        return failed(errorInFolder(error, shownNativePath(m_folderPath)));
     }
 
     int m_folder;
@@ -302,7 +357,7 @@ WriteResult replaceFileContent(const QString &path, const QByteArray &content)
     const QByteArray folderPath = folderOf(target.path);
     const FileDescriptor folder(::open(folderPath.constData(), folderAsPlace | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen())
-        return {false, reasonInFolder(errno, folderPath)};
+        return {false, errorInFolder(errno, shownNativePath(folderPath))};
     if (folderIsGone(folder.get()))
         return {false, folderRemoved(shownNativePath(folderPath))};
     return SaveInFolder(folder.get(), folderPath, nameOf(target.path)).run(content);
