@@ -4,8 +4,8 @@
 
 namespace window {
 
-TrayGestureDispatcher::TrayGestureDispatcher(Actions actions)
-    : m_actions(std::move(actions))
+TrayGestureDispatcher::TrayGestureDispatcher(Window window)
+    : m_window(std::move(window))
 {
 }
 
@@ -16,11 +16,11 @@ void TrayGestureDispatcher::perform(services::TrayGesture gesture)
     m_busy = true;
     switch (gesture) {
     case services::TrayGesture::Restore:
-        m_actions.showWindow();
+        m_window.showWindow();
         break;
     case services::TrayGesture::OpenMenu:
         // Stays busy until the menu closes.
-        m_actions.openMenu();
+        m_window.openMenu();
         return;
     }
     m_busy = false;

@@ -11,13 +11,14 @@ namespace window {
 // is still being shown) is dropped.
 class TrayGestureDispatcher {
 public:
-    struct Actions {
+    // What the gestures ask of the window.
+    struct Window {
         std::function<void()> showWindow;
         // Opens the pop-up menu; the menu reports its closing with menuClosed().
         std::function<void()> openMenu;
     };
 
-    explicit TrayGestureDispatcher(Actions actions);
+    explicit TrayGestureDispatcher(Window window);
 
     void perform(services::TrayGesture gesture);
     void menuClosed();
@@ -25,7 +26,7 @@ public:
     bool busy() const { return m_busy; }
 
 private:
-    Actions m_actions;
+    Window m_window;
     bool m_busy = false;
 };
 
