@@ -1,5 +1,7 @@
 #include "countdown/expiry_alert.h"
 
+#include <utility>
+
 namespace countdown {
 namespace {
 
@@ -32,11 +34,11 @@ QString alertPrompt(const QString &targetText)
                          "Czy włączyć stronę Trelk'a?");
 }
 
-ExpiryAlert::ExpiryAlert(CountdownClock &clock, AlertWindow &window, services::AlertSound &sound,
+ExpiryAlert::ExpiryAlert(CountdownClock &clock, Window window, services::AlertSound &sound,
                          services::MessageBoxes &messageBoxes,
                          const files::ProgramFiles &programFiles, links::AddressOpener &opener)
     : m_clock(clock)
-    , m_window(window)
+    , m_window(std::move(window))
     , m_sound(sound)
     , m_messageBoxes(messageBoxes)
     , m_programFiles(programFiles)

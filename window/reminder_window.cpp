@@ -66,7 +66,10 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     , m_links(m_programFiles, m_opener)
     , m_clock({[this] { return targetText(); }, [this] { showCountdownValues(); },
                [this] { m_alert.run(); }, [this] { m_form.tick->stop(); }})
-    , m_alert(m_clock, *this, services.sound, services.messageBoxes, m_programFiles, m_opener)
+    , m_alert(m_clock,
+              {[this] { removeFromTray(); }, [this] { showWindow(); }, [this] { return waitInFront(); },
+               [this] { return targetText(); }},
+              services.sound, services.messageBoxes, m_programFiles, m_opener)
     , m_trayGestures({[this] { showFromTray(); }, [this] { openTrayMenu(); }})
     , m_end(m_programFiles, services.messageBoxes,
             {[this] { return targetText(); }, [this] { m_form.tick->stop(); }, [this] { removeFromTray(); }})

@@ -38,7 +38,7 @@ struct ReminderWindowServices {
 
 // The program's only window: the count, the target minutes, the commands and
 // the link buttons; its tray icon and pop-up menu while it is put away.
-class ReminderWindow final : public QWidget, private countdown::AlertWindow {
+class ReminderWindow final : public QWidget {
     Q_OBJECT
 
 public:
@@ -71,11 +71,10 @@ private:
     void showFromTray();
     void openTrayMenu();
 
-    // countdown::AlertWindow
-    void removeFromTray() override;
-    void showWindow() override;
-    bool waitInFront() override;
-    QString targetText() const override;
+    void removeFromTray();
+    void showWindow();
+    bool waitInFront();
+    QString targetText() const;
 
     // Asked as the window is built, once it has its size.
     std::optional<desktop::FrameQuestion> m_frameQuestion;
