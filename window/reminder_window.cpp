@@ -53,6 +53,17 @@ private:
     QEventLoop &m_loop;
 };
 
+// The count's clock: one tick a second, kept to the millisecond, where a
+// coarse timer may be a twentieth off.
+QTimer *makeTickTimer(QObject *window)
+{
+    auto *tick = new QTimer(window);
+    tick->setObjectName(QStringLiteral("tickTimer"));
+    tick->setInterval(1000);
+    tick->setTimerType(Qt::PreciseTimer);
+    return tick;
+}
+
 } // namespace
 
 ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
@@ -65,14 +76,14 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     , m_opener(services.shell, services.messageBoxes)
     , m_links(m_programFiles, m_opener)
     , m_clock({[this] { return targetText(); }, [this] { showCountdownValues(); },
-               [this] { m_alert.run(); }, [this] { m_form.tick->stop(); }})
+               [this] { m_alert.run(); }, [this] { m_tick->stop(); }})
     , m_alert(m_clock,
               {[this] { removeFromTray(); }, [this] { showWindow(); }, [this] { return waitInFront(); },
                [this] { return targetText(); }},
               services.sound, services.messageBoxes, m_programFiles, m_opener)
     , m_trayGestures({[this] { showFromTray(); }, [this] { openTrayMenu(); }})
     , m_end(m_programFiles, services.messageBoxes,
-            {[this] { return targetText(); }, [this] { m_form.tick->stop(); }, [this] { removeFromTray(); }})
+            {[this] { return targetText(); }, [this] { m_tick->stop(); }, [this] { removeFromTray(); }})
 {
     setObjectName(QStringLiteral("reminderWindow"));
     setWindowTitle(services::applicationTitle);
@@ -83,7 +94,8 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     // made at that size and the answer comes while the controls are built.
     m_frameQuestion.emplace(this);
     m_form = buildReminderForm(*this);
-    m_dock = std::make_unique<TrayDock>(*this, m_trayIcon, *m_form.tick, [this] { showWindow(); });
+    m_tick = makeTickTimer(this);
+    m_dock = std::make_unique<TrayDock>(*this, m_trayIcon, *m_tick, [this] { showWindow(); });
     createMenu();
     connectCommands();
     m_trayIcon.setGestureHandler([this](services::TrayGesture gesture) { m_trayGestures.perform(gesture); });
@@ -126,7 +138,7 @@ void ReminderWindow::connectCommands()
     connect(m_form.firstSite, &QPushButton::clicked, this, [this] { m_links.openFirstSite(); });
     connect(m_form.secondSite, &QPushButton::clicked, this, [this] { m_links.openSecondSite(); });
     connect(m_form.signUp, &QPushButton::clicked, this, [this] { m_links.openSignUp(); });
-    connect(m_form.tick, &QTimer::timeout, this, [this] {
+    connect(m_tick, &QTimer::timeout, this, [this] {
         m_clock.tick();
         m_dock->checkTrayOnTick();
     });
@@ -165,7 +177,7 @@ void ReminderWindow::restartCountdown()
 {
     m_clock.restart();
     // A fresh second: the first tick comes a full second after the click.
-    m_form.tick->start();
+    m_tick->start();
     // The alert can come only while counting. Its sound player and the
     // question's icon, slow to make the first time, are made now, once the
     // timer runs, so that neither delays the question when the time is up.

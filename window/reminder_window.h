@@ -22,6 +22,7 @@
 #include <optional>
 
 class QMenu;
+class QTimer;
 
 namespace window {
 
@@ -89,7 +90,8 @@ private:
     TrayGestureDispatcher m_trayGestures;
     ProgramEnd m_end;
     ReminderForm m_form;
-    // Made once the form's timer is there.
+    QTimer *m_tick = nullptr;
+    // Made once the timer is there.
     std::unique_ptr<TrayDock> m_dock;
     QMenu *m_trayMenu = nullptr;
 };
