@@ -23,7 +23,6 @@ class ProgramFiles {
 public:
     explicit ProgramFiles(QString directory);
 
-    const QString &directory() const { return m_directory; }
     QString pathOf(const QString &fileName) const;
 
     // The first line of the file, byte for byte, or "admin". Read afresh on

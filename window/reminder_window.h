@@ -49,7 +49,6 @@ public:
     // Shows the window, frame included, centred in the screen's work area,
     // as at program start.
     void showCentred();
-    const countdown::CountdownValues &countdownValues() const { return m_clock.values(); }
     const TrayGestureDispatcher &trayGestures() const { return m_trayGestures; }
 
     // The ends and saves that come from outside the window (see ProgramEnd).
