@@ -54,11 +54,12 @@ endif()
 if(ZADARID_X11)
   target_sources(zadarid_desktop PRIVATE desktop/x11/task_list.cpp desktop/x11/display_check.cpp
     desktop/x11/window_frame.cpp desktop/x11/start_state.cpp desktop/x11/window_stacking.cpp
-    desktop/x11/xcb_properties.cpp)
+    desktop/x11/tray_embedding.cpp desktop/x11/xcb_properties.cpp)
   target_link_libraries(zadarid_desktop PRIVATE ${XCB_LIBRARY})
 else()
   target_sources(zadarid_desktop PRIVATE desktop/plain/task_list.cpp desktop/plain/display_check.cpp
-    desktop/plain/window_frame.cpp desktop/plain/start_state.cpp desktop/plain/window_stacking.cpp)
+    desktop/plain/window_frame.cpp desktop/plain/start_state.cpp desktop/plain/window_stacking.cpp
+    desktop/plain/tray_embedding.cpp)
 endif()
 
 if(ZADARID_ICE)
@@ -77,13 +78,16 @@ else()
 endif()
 
 if(ZADARID_POSIX)
-  target_sources(zadarid_desktop PRIVATE desktop/posix/termination.cpp desktop/posix/standard_streams.cpp)
+  target_sources(zadarid_desktop PRIVATE desktop/posix/termination.cpp desktop/posix/standard_streams.cpp
+    desktop/posix/module_function.cpp)
+  target_link_libraries(zadarid_desktop PRIVATE ${CMAKE_DL_LIBS})
   # Opening without waiting, saving only regular files with their owner and
   # syncing to the disk.
   target_sources(zadarid_files PRIVATE files/posix/file_access.cpp files/posix/file_save.cpp
     files/posix/save_reasons.cpp)
 else()
-  target_sources(zadarid_desktop PRIVATE desktop/plain/termination.cpp desktop/plain/standard_streams.cpp)
+  target_sources(zadarid_desktop PRIVATE desktop/plain/termination.cpp desktop/plain/standard_streams.cpp
+    desktop/plain/module_function.cpp)
   target_sources(zadarid_files PRIVATE files/plain/file_access.cpp files/plain/file_save.cpp)
 endif()
 
@@ -122,3 +126,5 @@ else()
 endif()
 set_target_properties(zadarid_alert_sound PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/app)
+target_compile_definitions(zadarid_desktop PRIVATE
+  ALERT_SOUND_MODULE_FILE="$<TARGET_FILE_NAME:zadarid_alert_sound>")

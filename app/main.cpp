@@ -42,6 +42,7 @@ std::vector<char *> withPlatformChoice(int argc, char *argv[], QByteArray &optio
 int main(int argc, char *argv[])
 {
     desktop::secureStandardStreams();
+    desktop::keepRunningPastFileSizeLimit();
     // The window repaints a few dozen pixels once a second. A shared-memory
     // image costs a round trip to the X server (a second wake-up) on every
     // repaint; sending the pixels over the connection costs none.

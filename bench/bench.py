@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures the program against the floor program on a private desktop.
 
-Starts the end-to-end tests' throw-away desktop (Xvfb, openbox, trayer, a
+Starts the end-to-end tests' throw-away desktop (Xvfb, openbox, tint2, a
 session bus and a PulseAudio server with a null sink), then measures,
 interleaving the two programs:
   - the time from start to the window being mapped (the window manager
@@ -265,7 +265,7 @@ class X11:
 
 
 class Desktop:
-    """The end-to-end tests' throw-away desktop, with openbox, trayer, a
+    """The end-to-end tests' throw-away desktop, with openbox, tint2, a
     session bus and PulseAudio with a null sink, watched through a
     connection of the bench's own that reads the X server's events as they
     come."""

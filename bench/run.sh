@@ -4,7 +4,8 @@
 # Takes about ten minutes; nothing here is part of the test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+# It runs on the end-to-end tests' desktop: what the tests need, it needs.
+scripts/install-deps.sh --tests
 jobs=$(nproc)
 cmake -S . -B build-bench/program -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench/program --parallel "$jobs" >/dev/null

@@ -8,10 +8,34 @@ namespace {
 // Characters kept from each end of a target too long to show whole.
 constexpr qsizetype keptAtEachEnd = 100;
 
+// A line or paragraph break, or another control character, in a pasted
+// target would start a new line of the question.
+bool breaksLine(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString onOneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (breaksLine(c))
+            c = u' ';
+    }
+    return text;
+}
+
 } // namespace
 
-QString targetForQuestion(const QString &targetText)
+QString targetForQuestion(const QString &typed)
 {
+    const QString targetText = onOneLine(typed);
     if (targetText.size() <= 2 * keptAtEachEnd)
         return targetText;
     // A cut never splits a character written as two UTF-16 units.

@@ -14,10 +14,11 @@ namespace countdown {
 
 inline const QString alertSoundFile = QStringLiteral("wycie.wav");
 
-// The target as the question shows it: as typed, or, when it is longer than
-// anyone types (a pasted text), its first and last characters around "…",
-// so that the question fits the screen and comes at once.
-QString targetForQuestion(const QString &targetText);
+// The target as the question shows it: as typed, or, for a pasted text, on
+// one line (every line break or other control character shown as a blank)
+// and, when longer than anyone types, its first and last characters around
+// "…", so that the question fits the screen and comes at once.
+QString targetForQuestion(const QString &typed);
 
 // The question asked when the target is reached, with the target text as
 // targetForQuestion() gives it.

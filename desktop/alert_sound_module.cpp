@@ -1,11 +1,11 @@
 #include "desktop/alert_sound_module.h"
 
+#include "desktop/module_function.h"
 #include "files/program_directory.h"
 #include "services/message_boxes.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <utility>
 
 namespace desktop {
@@ -15,11 +15,10 @@ namespace {
 // folder, the current folder) could be anyone's code.
 QFunctionPointer loadPlayer(const QString &programDirectory)
 {
-    const QString modulePath = files::pathInDirectory(programDirectory, QStringLiteral("zadarid_alert_sound"));
+    const QString modulePath = files::pathInDirectory(programDirectory, QStringLiteral(ALERT_SOUND_MODULE_FILE));
     if (modulePath.isEmpty())
         return nullptr;
-    QLibrary module(modulePath);
-    return module.resolve("zadaridPlayAlertSound");
+    return moduleFunction(modulePath, "zadaridPlayAlertSound");
 }
 
 // A named pipe or a device would keep a reader waiting for good: only a

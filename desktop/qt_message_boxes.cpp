@@ -14,6 +14,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace desktop {
 namespace {
@@ -46,26 +47,29 @@ protected:
         if (event->type() == QEvent::LayoutRequest && isVisible())
             return QDialog::event(event);
         const bool handled = QMessageBox::event(event);
-        // QMessageBox sizes itself again on these; the fit comes after.
-        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
-            fitPromptAndTitle();
-        // Sent before the box maps, once its size is settled.
-        if (event->type() == QEvent::Show)
-            placeOverOwner();
+        // QMessageBox sizes itself again on these; the fit comes after. Sent
+        // before the box maps, Show comes once its size is settled: the box
+        // is then fitted and placed frame and all.
+        if (event->type() == QEvent::LayoutRequest)
+            fitPromptAndTitle(QMarginsF());
+        if (event->type() == QEvent::Show) {
+            const QMarginsF frame = expectedFrameMargins(this);
+            fitPromptAndTitle(frame);
+            placeOverOwner(frame);
+        }
         return handled;
     }
 
 private:
     // Centred on the owner where the owner was put, frame and all, or on
     // the screen without one; within the work area as far as it fits.
-    void placeOverOwner()
+    void placeOverOwner(const QMarginsF &frame)
     {
         QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
         QScreen *onScreen = owner ? owner->screen() : screen();
         if (!onScreen)
             return;
         const QRectF workArea = onScreen->availableGeometry();
-        const QMarginsF frame = expectedFrameMargins(this);
         // The owner framed as the box is: Qt's own idea of the owner's frame
         // lags behind a window shown a moment ago or moved by the window
         // manager.
@@ -74,12 +78,15 @@ private:
         setGeometry(QRect((corner + QPointF(frame.left(), frame.top())).toPoint(), size()));
     }
 
-    void fitPromptAndTitle()
+    // Within the work area, frame and all, whatever the prompt holds.
+    void fitPromptAndTitle(const QMarginsF &frame)
     {
         auto *prompt = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         if (!prompt || !layout() || !screen())
             return;
-        const int available = screen()->availableGeometry().width();
+        const QSizeF inner = QRectF(screen()->availableGeometry()).marginsRemoved(frame).size();
+        const QSize room(static_cast<int>(std::floor(inner.width())), static_cast<int>(std::floor(inner.height())));
+        const int available = room.width();
         int width = this->width();
         if (prompt->wordWrap()) {
             prompt->setWordWrap(false);
@@ -93,7 +100,7 @@ private:
         layout()->activate();
         const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
                                                          : layout()->totalMinimumSize().height();
-        setFixedSize(width, height);
+        setFixedSize(width, std::min(height, room.height()));
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
 };

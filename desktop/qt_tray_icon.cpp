@@ -1,22 +1,51 @@
 #include "desktop/qt_tray_icon.h"
 
-#include "desktop/status_notifier_host.h"
+#include "desktop/tray_embedding.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace desktop {
+namespace {
 
-std::optional<services::TrayGesture> trayGestureFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host)
+// Qt's XEmbed icon is a window of its own, which Qt names so: its X11
+// platform knows a tray icon's window by that name. Where no such window is
+// found, the icon counts as taken in, as where nothing can be looked at.
+bool xembedIconTakenIn()
 {
+    const QWindowList windows = QGuiApplication::allWindows();
+    const auto icon = std::find_if(windows.cbegin(), windows.cend(), [](const QWindow *window) {
+        return window->objectName() == QLatin1String("QSystemTrayIconSysWindow") && window->handle();
+    });
+    return icon == windows.cend() || embeddedInTray((*icon)->winId());
+}
+
+} // namespace
+
+TrayActivations::TrayActivations(TrayHostKind host)
+    : m_host(host)
+{
+}
+
+// Qt makes a double click of two presses on the icon's window even where
+// the first went to the open pop-up menu, which it only closed: that double
+// click, half of it on the menu, is dropped with the menu's click.
+std::optional<services::TrayGesture> TrayActivations::gestureFor(QSystemTrayIcon::ActivationReason reason)
+{
+    const bool clickedBefore = std::exchange(m_clickedIcon, reason == QSystemTrayIcon::Trigger);
     switch (reason) {
     case QSystemTrayIcon::DoubleClick:
+        if (m_host == TrayHostKind::XEmbed && !clickedBefore)
+            break;
         return services::TrayGesture::Restore;
     case QSystemTrayIcon::Context:
         return services::TrayGesture::OpenMenu;
     case QSystemTrayIcon::Trigger:
-        if (host == TrayHostKind::StatusNotifier)
+        if (m_host == TrayHostKind::StatusNotifier)
             return services::TrayGesture::Restore;
         break;
     case QSystemTrayIcon::MiddleClick:
@@ -34,9 +63,15 @@ QtTrayIcon::QtTrayIcon(QIcon icon, QString tip)
 
 QtTrayIcon::~QtTrayIcon() = default;
 
-bool QtTrayIcon::isAvailable() const
+// Qt asks the StatusNotifierItem watcher too, the first time (Qt 6.4) on the
+// window's thread, waiting up to 25 seconds for an answer: a watcher that
+// did not answer here is left alone, and the tray with it.
+void QtTrayIcon::askAvailable(QObject *context, std::function<void(bool)> answer)
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    askStatusNotifierWatcher(context, [this, answer = std::move(answer)](WatcherAnswer watcher) {
+        m_watcher = watcher;
+        answer(watcher != WatcherAnswer::Silent && QSystemTrayIcon::isSystemTrayAvailable());
+    });
 }
 
 void QtTrayIcon::add()
@@ -53,11 +88,10 @@ void QtTrayIcon::add()
     // Newer Qt puts its item on the bus as soon as a watcher is there, host
     // or none; with no host nothing would draw the icon, and the
     // window would be out of reach until the alert.
-    if (!statusNotifierHostRegistered()) {
+    if (m_watcher != WatcherAnswer::Host) {
         m_trayIcon->hide();
         return;
     }
-    m_hostSeen = true;
     refreshForHost();
 }
 
@@ -65,13 +99,14 @@ void QtTrayIcon::add()
 // which by what the icon did on its first showing.
 void QtTrayIcon::settleHostKind()
 {
-    const TrayHostKind host = statusNotifierHostRegistered() || statusNotifierItemOfThisProcess()
+    const TrayHostKind host = m_watcher == WatcherAnswer::Host
+            || (m_watcher == WatcherAnswer::NoHost && statusNotifierItemOfThisProcess())
         ? TrayHostKind::StatusNotifier
         : TrayHostKind::XEmbed;
     m_host = host;
     QObject::connect(m_trayIcon.get(), &QSystemTrayIcon::activated,
-                     [this, host](QSystemTrayIcon::ActivationReason reason) {
-                         const std::optional<services::TrayGesture> gesture = trayGestureFor(reason, host);
+                     [this, activations = TrayActivations(host)](QSystemTrayIcon::ActivationReason reason) mutable {
+                         const std::optional<services::TrayGesture> gesture = activations.gestureFor(reason);
                          if (gesture && m_handler)
                              m_handler(*gesture);
                      });
@@ -111,18 +146,18 @@ bool QtTrayIcon::isDrawn()
     if (!isShown())
         return false;
     if (*m_host == TrayHostKind::XEmbed)
-        return QSystemTrayIcon::isSystemTrayAvailable();
+        return QSystemTrayIcon::isSystemTrayAvailable() && xembedIconTakenIn();
     // The bus is asked without waiting, so that one that does not answer
     // never holds up the window or its count; the answer serves the next
     // check.
-    if (!m_askingForHost) {
-        m_askingForHost = true;
-        askStatusNotifierHostRegistered(m_trayIcon.get(), [this](bool registered) {
-            m_hostSeen = registered;
-            m_askingForHost = false;
+    if (!m_askingWatcher) {
+        m_askingWatcher = true;
+        askStatusNotifierWatcher(m_trayIcon.get(), [this](WatcherAnswer watcher) {
+            m_watcher = watcher;
+            m_askingWatcher = false;
         });
     }
-    return m_hostSeen;
+    return m_watcher == WatcherAnswer::Host;
 }
 
 void QtTrayIcon::setGestureHandler(GestureHandler handler)

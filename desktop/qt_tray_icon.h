@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/status_notifier_host.h"
 #include "services/tray_icon.h"
 
 #include <QIcon>
@@ -14,9 +15,20 @@ namespace desktop {
 // draws the icon's menu itself and has a primary action instead of clicks.
 enum class TrayHostKind { XEmbed, StatusNotifier };
 
-// What a tray activation asks for, if anything. A host's primary action is
-// the double click of an XEmbed tray: the way back to the window.
-std::optional<services::TrayGesture> trayGestureFor(QSystemTrayIcon::ActivationReason reason, TrayHostKind host);
+// What Qt's activations of the icon ask for, if anything. A host's primary
+// action is the double click of an XEmbed tray: the way back to the window.
+class TrayActivations {
+public:
+    explicit TrayActivations(TrayHostKind host);
+
+    std::optional<services::TrayGesture> gestureFor(QSystemTrayIcon::ActivationReason reason);
+
+private:
+    TrayHostKind m_host;
+    // Whether the last activation was a click on the icon (Trigger): the
+    // first half of a double click.
+    bool m_clickedIcon = false;
+};
 
 // The tray icon over QSystemTrayIcon: an XEmbed tray or a StatusNotifierItem
 // host, whichever Qt chose. Made on first use: most runs never hide.
@@ -25,7 +37,7 @@ public:
     QtTrayIcon(QIcon icon, QString tip);
     ~QtTrayIcon() override;
 
-    bool isAvailable() const override;
+    void askAvailable(QObject *context, std::function<void(bool)> answer) override;
     void add() override;
     void remove() override;
     bool isShown() const override;
@@ -45,10 +57,10 @@ private:
     // showing, holding the same actions.
     std::unique_ptr<QMenu> m_hostMenu;
     std::optional<TrayHostKind> m_host;
-    // A StatusNotifierItem host as last heard of, and whether the bus is
-    // being asked now.
-    bool m_hostSeen = true;
-    bool m_askingForHost = false;
+    // The StatusNotifierItem watcher as last heard of, and whether the bus
+    // is being asked now.
+    WatcherAnswer m_watcher = WatcherAnswer::NoWatcher;
+    bool m_askingWatcher = false;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
 };
 

@@ -9,4 +9,9 @@ namespace desktop {
 // program ends the same way as when its window is closed.
 void routeTerminationRequests(std::function<void()> close);
 
+// A write past the user's limit on a file's size fails (EFBIG), and the save
+// says so, instead of the limit's signal (SIGXFSZ) ending the program with
+// the typed target unsaved. Called first thing, before anything is written.
+void keepRunningPastFileSizeLimit();
+
 } // namespace desktop

@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages what building, running and testing need.
-# Packages already present are left alone; nothing is fetched from elsewhere.
+# Installs from Debian's packages what building and running the program needs;
+# with --tests, also what its tests need: the desktops, servers and tools they
+# start. Packages already present are left alone; nothing is fetched from
+# elsewhere.
 set -euo pipefail
 
-packages=(
-  cmake g++ make
-  qt6-base-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev libsndfile1-dev pkgconf
+program_packages=(
+  cmake g++ make pkgconf
+  qt6-base-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev libsndfile1-dev
+  # What the program meets as it runs: Qt's X11 and Wayland platforms, a
+  # font for its window, the desktop's opener for its links.
+  qt6-qpa-plugins qt6-wayland fonts-dejavu-core xdg-utils
+)
+
+test_packages=(
   libgtest-dev
-  # The plain sound player (platform.cmake), built by the tests' plain build
+  # The plain sound player (platform.cmake), which the tests' plain build builds.
   qt6-multimedia-dev
-  qt6-qpa-plugins
-  xvfb openbox trayer xdotool x11-utils wmctrl libx11-6 xclip
-  mutter qt6-gtk-platformtheme weston xwayland qt6-wayland
+  # tint2 stands as the XEmbed tray: the one such tray all three releases have.
+  xvfb openbox tint2 xdotool x11-utils wmctrl libx11-6 xclip
+  mutter qt6-gtk-platformtheme weston xwayland
   pulseaudio pulseaudio-utils
   # PipeWire with its PulseAudio server, beside PulseAudio: the sound suite plays on both
   pipewire pipewire-pulse wireplumber
-  dbus imagemagick fonts-dejavu-core
-  python3 xdg-utils strace
+  dbus imagemagick
+  python3 strace
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core
   xfce4-panel xfconf xfwm4
   lxqt-panel lxqt-themes lxqt-qtplugin
@@ -25,16 +33,26 @@ packages=(
   plasma-workspace plasma-desktop kwin-x11
   gnome-shell gnome-shell-extension-appindicator
   sway waybar grim pkg-config libwayland-dev libxkbcommon-dev
+  # The other releases' roots (scripts/test-other-release.sh).
   mmdebstrap iproute2
 )
 
-# Packages of one release only: Plasma 5's panel needs two QML modules that
-# Debian 12's packages only recommend; Debian 13's Plasma 6 depends on their
-# Qt 6 forms.
-# shellcheck source=/dev/null
-case $(. /etc/os-release && echo "${VERSION_ID:-}") in
-  12) packages+=(qml-module-qt-labs-platform qml-module-org-kde-kitemmodels) ;;
+packages=("${program_packages[@]}")
+case ${1:-} in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *)
+    echo "Usage: $0 [--tests]" >&2
+    exit 2
+    ;;
 esac
+
+# Plasma 5's panel needs two QML modules that Debian 12's packages only
+# recommend; Plasma 6's packages depend on their Qt 6 forms.
+# shellcheck source=/dev/null
+if [[ ${1:-} == --tests && $(. /etc/os-release && echo "${VERSION_ID:-}") == 12 ]]; then
+  packages+=(qml-module-qt-labs-platform qml-module-org-kde-kitemmodels)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,37 +1,65 @@
 #!/usr/bin/env bash
-# Runs scripts/test-release.sh on the other Debian release, 13 on a Debian 12
-# machine and 12 on a Debian 13 one, in a root of that release. The root is
-# made with mmdebstrap from this machine's own Debian mirror and kept under
-# /var/cache for the next run; scripts/install-deps.sh inside it installs what
-# is missing. The root gets its own /proc and a /dev of its own (a tmpfs with
-# a few nodes and a private devpts, never the machine's /dev), in a mount and
-# PID namespace of its own, so that every mount and every process left over
-# ends with the run. The packages come over the machine's network; the build
-# and the tests run in a network namespace of their own, with a loopback
-# alone: X servers listen on abstract sockets too, which belong to the
-# network namespace, so a display started or looked for inside never meets
-# one of the machine's. The checkout is bound into the root and built in
-# build-debian12/ or build-debian13/. Extra arguments go to ctest.
+# Runs scripts/test-release.sh on another Debian release, in a root of that
+# release. With no release named it is the other stable one: 13 on a Debian 12
+# machine, 12 on a Debian 13 one, and the newest stable, 13, on a machine of
+# Debian testing or unstable. "testing" as the first argument names Debian
+# testing, the next release: its packages move under the suite, so this run
+# is made by hand, apart from scripts/test.sh.
+# The root is made with mmdebstrap from this machine's own Debian mirror and
+# kept under /var/cache for the next run (remove it to start afresh);
+# scripts/install-deps.sh inside it installs what is missing. The root gets
+# its own /proc and a /dev of its own (a tmpfs with a few nodes and a private
+# devpts, never the machine's /dev), in a mount and PID namespace of its own,
+# so that every mount and every process left over ends with the run. The
+# packages come over the machine's network; the build and the tests run in a
+# network namespace of their own, with a loopback alone: X servers listen on
+# abstract sockets too, which belong to the network namespace, so a display
+# started or looked for inside never meets one of the machine's. The checkout
+# is bound into the root and built in build-debian12/, build-debian13/ or
+# build-debian-testing/. Further arguments go to ctest. It exits with
+# status 3 when no test could run there: no root could be made or made ready.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+no_test_ran=3
 
 if [[ $(id -u) -ne 0 ]]; then
   exec sudo "$0" "$@"
 fi
 
-declare -A release_of=([bookworm]=12 [trixie]=13)
-declare -A other_of=([bookworm]=trixie [trixie]=bookworm)
 # shellcheck source=/dev/null
 here=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-if [[ -z ${other_of[$here]:-} ]]; then
-  echo "The other release's root is made only on Debian 12 or 13; this is '${here:-unknown}'." >&2
-  exit 1
+# shellcheck source=/dev/null
+here_version=$(. /etc/os-release && echo "${VERSION_ID:-}")
+if [[ ${1:-} == testing ]]; then
+  shift
+  other=testing
+  release=testing
+  # A mirror's testing snapshot may be older than its Release file's
+  # Valid-Until date; what it holds is testing all the same.
+  valid_until=(--aptopt='Acquire::Check-Valid-Until "false"')
+else
+  declare -A other_of=([bookworm]=trixie [trixie]=bookworm)
+  declare -A release_of=([bookworm]=12 [trixie]=13)
+  if [[ -n ${other_of[$here]:-} ]]; then
+    other=${other_of[$here]}
+  elif [[ -n $here && -z $here_version ]]; then
+    # Testing and unstable name no version: the newest stable is the other.
+    other=trixie
+  else
+    echo "No other Debian release is known to test on from '${here:-an unknown system}'." >&2
+    exit "$no_test_ran"
+  fi
+  release=${release_of[$other]}
+  valid_until=()
 fi
-other=${other_of[$here]}
-release=${release_of[$other]}
+# The suites of the machine's sources: its codename, or on testing and
+# unstable the names they go by.
+here_suites=("$here")
+[[ -n $here_version ]] || here_suites+=(testing unstable sid)
 
-# The other suites of this machine's Debian sources, one-line form, one per
-# line: "bookworm" becomes "trixie", "bookworm-security" "trixie-security".
+# The other release's suites on this machine's Debian sources, one-line form,
+# one per line: "bookworm" becomes "trixie", "bookworm-security"
+# "trixie-security".
 # apt itself reads the sources, in whichever of their forms they are written;
 # it lists a source's targets once it has fetched its lists.
 package_targets() {
@@ -45,9 +73,12 @@ other_sources() {
     apt-get update -qq
     targets=$(package_targets)
   fi
-  awk -v here="$here" -v other="$other" '
-    $1 == "deb" && ($3 == here || index($3, here "-") == 1) {
-      source = $2 " " other substr($3, length(here) + 1)
+  awk -v here="${here_suites[*]}" -v other="$other" '
+    $1 == "deb" {
+      for (i = split(here, names, " "); i > 0; i--)
+        if ($3 == names[i] || index($3, names[i] "-") == 1) break
+      if (i == 0) next
+      source = $2 " " other substr($3, length(names[i]) + 1)
       if (!(source in components)) order[++count] = source
       if (index(" " components[source] " ", " " $4 " ") == 0) components[source] = components[source] " " $4
     }
@@ -61,12 +92,16 @@ make_root() {
   sources=$(other_sources)
   if [[ -z $sources ]]; then
     echo "No Debian source for '$here' in apt's sources to take the mirror from." >&2
-    exit 1
+    exit "$no_test_ran"
   fi
   echo "Making a Debian $release root in $root from:"
   echo "$sources"
   rm -rf "$root.new"
-  mmdebstrap --mode=root --variant=apt "$other" "$root.new" "$sources"
+  if ! mmdebstrap --mode=root --variant=apt "${valid_until[@]}" "$other" "$root.new" "$sources"; then
+    rm -rf "$root.new"
+    echo "The Debian $release root could not be made (mmdebstrap failed; see above)." >&2
+    exit "$no_test_ran"
+  fi
   mv "$root.new" "$root"
 }
 
@@ -107,13 +142,21 @@ run_inside() {
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
   local inside=(chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}"
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
-  "${inside[@]}" /src/scripts/install-deps.sh
+  if ! "${inside[@]}" /src/scripts/install-deps.sh --tests; then
+    echo "The packages the tests need could not be installed in the Debian $release root (see above)." >&2
+    exit "$no_test_ran"
+  fi
   unshare --net -- bash -c 'ip link set lo up && exec "$@"' with_loopback \
     "${inside[@]}" /src/scripts/test-release.sh "$build_dir" "$@"
 }
 
-scripts/install-deps.sh
-root=/var/cache/vizozedidorizar/debian$release-root
+if ! scripts/install-deps.sh --tests; then
+  echo "What the Debian $release root is made and entered with could not be installed here (see above)." >&2
+  exit "$no_test_ran"
+fi
+name=debian$release
+[[ $release == testing ]] && name=debian-testing
+root=/var/cache/vizozedidorizar/$name-root
 mkdir -p "$(dirname "$root")"
 # Runs at once take turns: they share the root and its package database.
 exec {lock}>"$root.lock"
@@ -125,11 +168,12 @@ flock "$lock"
 if ! mountpoint -q "$root"; then
   if ! refusal=$(mount --bind "$root" "$root" 2>&1); then
     echo "The Debian $release root needs the right to mount (root with CAP_SYS_ADMIN; a container must be a privileged one): ${refusal%%$'\n'*}" >&2
-    exit 1
+    exit "$no_test_ran"
   fi
   trap 'umount "$root"' EXIT
 fi
 export -f run_inside
+export no_test_ran
 echo "Testing on Debian $release in $root"
 unshare --mount --propagation unchanged --pid --fork -- \
-  bash -c 'run_inside "$@"' run_inside "$root" "$PWD" "build-debian$release" "$@"
+  bash -c 'run_inside "$@"' run_inside "$root" "$PWD" "build-$name" "$@"

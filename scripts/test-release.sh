@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$1
 shift
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build "$build_dir" --parallel "$(nproc)"
 status=0

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test on Debian 12 and on Debian 13: on the
+# Builds everything and runs every test on two Debian releases: on the
 # machine's own release in build/, then on the other one in a root of that
-# release (scripts/test-other-release.sh), in build-debian12/ or build-debian13/.
-# The end-to-end tests start their own X server, window manager, tray and
-# sound server, so no display is needed. Extra arguments go to ctest.
+# release (scripts/test-other-release.sh): Debian 13 on a Debian 12 machine,
+# 12 on a Debian 13 one, and 13, the newest stable, on Debian testing or
+# unstable. The end-to-end tests start their own X server, window manager,
+# tray and sound server, so no display is needed. Extra arguments go to ctest.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
 
 failed=()
+not_run=()
 scripts/test-release.sh build "$@" || failed+=("this machine's release (build/)")
-scripts/test-other-release.sh "$@" || failed+=("the other release, in its root")
-if ((${#failed[@]} == 0)); then
+scripts/test-other-release.sh "$@"
+case $? in
+  0) ;;
+  3) not_run+=("the other release: its root could not be made ready") ;;
+  *) failed+=("the other release, in its root") ;;
+esac
+if ((${#failed[@]} + ${#not_run[@]} == 0)); then
   exit 0
 fi
-printf 'The tests failed on %s.\n' "${failed[@]}" >&2
+((${#failed[@]} == 0)) || printf 'The tests failed on %s.\n' "${failed[@]}" >&2
+((${#not_run[@]} == 0)) || printf 'No test ran on %s (see above).\n' "${not_run[@]}" >&2
 exit 1

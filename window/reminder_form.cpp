@@ -9,8 +9,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-
-#include <limits>
+#include <QValidator>
 
 namespace window {
 namespace {
@@ -74,6 +73,23 @@ const Place targetCaptionPlace{"targetCaption", QStringLiteral("Odliczaj        
 const Place targetPlace{"targetMinutesBox", QString(), twipsRect(840, 240, 375, 285)};
 const Place signUpPlace{"signUpButton", QStringLiteral("Zapisz się do Trelk'a"), twipsRect(120, 3480, 3855, 375)};
 
+// The most characters the minutes box holds: far more than any number a
+// person types, few enough that the box lays them out in a moment whatever
+// was pasted.
+constexpr int targetMaxLength = 4096;
+
+// An edit that would make the minutes box longer than it holds is refused
+// whole and the box keeps what it held: cut, a pasted text could read as
+// another number, which would count and be saved unseen.
+class TargetLengthLimit final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        return input.size() <= targetMaxLength ? Acceptable : Invalid;
+    }
+};
+
 void setTabOrder(const ReminderForm &form)
 {
     QWidget::setTabOrder(form.restart, form.hide);
@@ -124,9 +140,10 @@ ReminderForm buildReminderForm(QWidget &window)
     form.target->setObjectName(QString::fromLatin1(targetPlace.name));
     form.target->setGeometry(targetPlace.twips);
     form.target->setAccessibleName(QStringLiteral("Odliczaj minut"));
-    // A line edit cuts text at 32,767 characters by default; a longer pasted
-    // number would lose its end unseen.
-    form.target->setMaxLength(std::numeric_limits<int>::max());
+    // Qt cuts what is typed, pasted or dropped at the maximum length; one
+    // character more than the box holds lets the limit see a cut and refuse it.
+    form.target->setMaxLength(targetMaxLength + 1);
+    form.target->setValidator(new TargetLengthLimit(form.target));
     targetCaption->setBuddy(form.target);
     // A style sheet on the frame would otherwise give its contents the
     // application's font instead of the window's.

@@ -7,6 +7,7 @@
 #include "window/window_font.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -100,6 +101,11 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     connectCommands();
     m_trayIcon.setGestureHandler([this](services::TrayGesture gesture) { m_trayGestures.perform(gesture); });
     m_trayIcon.setMenu(m_trayMenu);
+    // Whatever ends the event loop, a library too (Qt's X11 platform, once
+    // the display's connection breaks, ends it with an error status), the
+    // typed target is saved on the way out, unless the program's own end has
+    // saved it already.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_end.saveAtAbruptEnd(); });
 
     // Load: the saved target; the count starts stopped.
     m_form.target->setText(m_programFiles.loadTargetMinutes());
@@ -198,6 +204,7 @@ void ReminderWindow::removeFromTray()
 
 void ReminderWindow::showWindow()
 {
+    m_dock->stayOnScreen();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     if (isHidden()) {

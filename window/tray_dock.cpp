@@ -39,20 +39,28 @@ TrayDock::TrayDock(QWidget &window, services::TrayIcon &trayIcon, const QTimer &
     qApp->installEventFilter(this);
 }
 
+// The window stays as it is while the desktop is asked for its tray; what
+// came meanwhile (the alert, a question, the window hidden or minimised
+// otherwise) leaves it so.
 void TrayDock::dock()
 {
-    if (intoTray())
-        return;
-    // With no notification area, or one that draws nothing, the user could
-    // not get back until the alert: the window goes to the task list instead.
-    offerMinimiseButton();
-    m_window.showMinimized();
+    m_trayIcon.askAvailable(this, [this, asked = ++m_trayAsked](bool available) {
+        if (asked != m_trayAsked || !m_window.isVisible() || m_window.isMinimized()
+            || QApplication::activeModalWidget())
+            return;
+        if (available && intoTray())
+            return;
+        // With no notification area, or one that draws nothing, the user
+        // could not get back until the alert: the window goes to the task
+        // list instead.
+        offerMinimiseButton();
+        m_window.showMinimized();
+    });
 }
 
 bool TrayDock::intoTray()
 {
-    if (m_trayIcon.isAvailable())
-        m_trayIcon.add();
+    m_trayIcon.add();
     if (!m_trayIcon.isShown())
         return false;
     hideIntoTray();
@@ -63,6 +71,11 @@ void TrayDock::checkTrayOnTick()
 {
     if (m_watchingTray)
         checkTray();
+}
+
+void TrayDock::stayOnScreen()
+{
+    ++m_trayAsked;
 }
 
 void TrayDock::putBackInPlace()
@@ -103,10 +116,12 @@ void TrayDock::hideIntoTray()
 }
 
 // A tray that goes away (its panel crashed or was closed) takes the icon and
-// with it the only way back to the window: once it has been gone a few
-// seconds, the window comes back minimised on the task list, as where there
-// is no tray, and goes back into the tray when one returns while it is still
-// minimised there.
+// with it the only way back to the window, and one that hangs never shows
+// it: once the icon has been missing a few seconds, the window comes back
+// minimised on the task list, as where there is no tray, and goes back into
+// the tray when one returns (or wakes) while it is still minimised there. A
+// tray that answers takes the icon in within a fraction of a second, even
+// on a busy machine.
 void TrayDock::checkTray()
 {
     if (!m_trayIcon.isShown()) {
@@ -188,8 +203,12 @@ void TrayDock::settleMinimised(QWidget *minimised)
         return;
     // The window goes to the tray instead, as by "Ukryj" confirmed, or with
     // the tray gone, it stays on the screen.
-    if (!intoTray())
-        m_showWindow();
+    m_trayIcon.askAvailable(this, [this, asked = ++m_trayAsked](bool available) {
+        if (asked != m_trayAsked || !m_window.isMinimized() || !m_window.isVisible())
+            return;
+        if (!available || !intoTray())
+            m_showWindow();
+    });
 }
 
 } // namespace window

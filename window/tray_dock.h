@@ -24,9 +24,13 @@ public:
     TrayDock(QWidget &window, services::TrayIcon &trayIcon, const QTimer &counting,
              std::function<void()> showWindow);
 
-    // "Ukryj" confirmed.
+    // "Ukryj" confirmed. The window goes once the desktop has said whether
+    // it has a tray.
     void dock();
     void checkTrayOnTick();
+    // The window is being shown: a hide still waiting for the desktop's
+    // answer is called off.
+    void stayOnScreen();
     // Before a hidden window is shown again: it comes back normal, where it
     // was when it went into the tray.
     void putBackInPlace();
@@ -36,8 +40,8 @@ protected:
 
 private:
     void offerMinimiseButton();
-    // Puts the icon up and the window into the tray; false where no tray
-    // shows the icon.
+    // Puts the icon up and the window into the tray, where a tray is there;
+    // false where it does not show the icon.
     bool intoTray();
     void hideIntoTray();
     void checkTray();
@@ -57,6 +61,9 @@ private:
     int m_checksWithoutTray = 0;
     bool m_waitingForTray = false;
     QRect m_placeInTray;
+    // Counts the questions to the desktop about its tray: the answer to one
+    // asked before the last, or before the window was shown, comes too late.
+    int m_trayAsked = 0;
 };
 
 } // namespace window

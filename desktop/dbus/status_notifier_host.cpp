@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
@@ -45,6 +46,24 @@ QVariant watcherProperty(const QString &name)
 
 const QString hostRegistered = QStringLiteral("IsStatusNotifierHostRegistered");
 
+WatcherAnswer watcherAnswerIn(const QDBusMessage &reply)
+{
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return propertyIn(reply).toBool() ? WatcherAnswer::Host : WatcherAnswer::NoHost;
+    switch (QDBusError(reply).type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::Disconnected:
+        return WatcherAnswer::NoWatcher;
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+        return WatcherAnswer::Silent;
+    default:
+        // An error of its own is an answer all the same.
+        return WatcherAnswer::NoHost;
+    }
+}
+
 bool ownedByThisProcess(const QString &busName)
 {
     QDBusMessage query = QDBusMessage::createMethodCall(
@@ -58,19 +77,14 @@ bool ownedByThisProcess(const QString &busName)
 
 } // namespace
 
-bool statusNotifierHostRegistered()
-{
-    return watcherProperty(hostRegistered).toBool();
-}
-
-void askStatusNotifierHostRegistered(QObject *context, std::function<void(bool)> answer)
+void askStatusNotifierWatcher(QObject *context, std::function<void(WatcherAnswer)> answer)
 {
     const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(propertyQuery(hostRegistered), 1000);
     auto *waiting = new QDBusPendingCallWatcher(call, context);
     QObject::connect(waiting, &QDBusPendingCallWatcher::finished, context,
                      [answer = std::move(answer)](QDBusPendingCallWatcher *finished) {
                          finished->deleteLater();
-                         answer(propertyIn(finished->reply()).toBool());
+                         answer(watcherAnswerIn(finished->reply()));
                      });
 }
 

@@ -2,14 +2,9 @@
 
 namespace desktop {
 
-bool statusNotifierHostRegistered()
+void askStatusNotifierWatcher(QObject *, std::function<void(WatcherAnswer)> answer)
 {
-    return false;
-}
-
-void askStatusNotifierHostRegistered(QObject *, std::function<void(bool)> answer)
-{
-    answer(false);
+    answer(WatcherAnswer::NoWatcher);
 }
 
 bool statusNotifierItemOfThisProcess()

@@ -44,4 +44,11 @@ void routeTerminationRequests(std::function<void()> close)
         sigaction(signalNumber, &action, nullptr);
 }
 
+void keepRunningPastFileSizeLimit()
+{
+    // Programs the program starts get the default back with every other
+    // signal's (the opener is started so).
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 } // namespace desktop

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 
 namespace files {
@@ -226,11 +227,14 @@ void takeOverOwnershipAndMode(int fd, const struct stat &previous)
     ::fchmod(fd, previous.st_mode & 0777);
 }
 
-bool writeAll(int fd, const QByteArray &content)
+// Writes from `offset`; how many bytes were written before a failure, if
+// one stopped it, is in `written`.
+bool writeAllAt(int fd, const QByteArray &content, off_t offset, qsizetype &written)
 {
-    qsizetype written = 0;
+    written = 0;
     while (written < content.size()) {
-        const ssize_t step = ::write(fd, content.constData() + written, static_cast<size_t>(content.size() - written));
+        const ssize_t step = ::pwrite(fd, content.constData() + written,
+                                      static_cast<size_t>(content.size() - written), offset + written);
         if (step < 0 && errno == EINTR)
             continue;
         if (step <= 0)
@@ -238,6 +242,45 @@ bool writeAll(int fd, const QByteArray &content)
         written += step;
     }
     return true;
+}
+
+bool writeAll(int fd, const QByteArray &content)
+{
+    qsizetype written = 0;
+    return writeAllAt(fd, content, 0, written);
+}
+
+// The file's first `length` bytes or all it has; none when it cannot be read.
+std::optional<QByteArray> readStart(int fd, qsizetype length)
+{
+    QByteArray bytes(length, '\0');
+    qsizetype got = 0;
+    while (got < length) {
+        const ssize_t step = ::pread(fd, bytes.data() + got, static_cast<size_t>(length - got), got);
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step < 0)
+            return std::nullopt;
+        if (step == 0)
+            break;
+        got += step;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+// Puts back what a write that stopped part way overwrote, and the length the
+// file had, keeping the reason the write failed.
+void putBack(int fd, const QByteArray &overwritten, qsizetype written, off_t previousSize)
+{
+    const int error = errno;
+    qsizetype putBackBytes = 0;
+    writeAllAt(fd, overwritten.left(written), 0, putBackBytes);
+    if (written > previousSize && ::ftruncate(fd, previousSize) != 0) {
+        // Nothing more to try: the save reports its failure all the same.
+    }
+    ::fsync(fd);
+    errno = error;
 }
 
 // The folder's entries reach the disk; a folder that cannot be read (one
@@ -312,21 +355,36 @@ public:
     }
 
 private:
-    // Writes the file's own content, synced: not in one step, since an
-    // interrupted write leaves part of the new content. A failure to open it
-    // is told by `openError` where given: why no new file could be made.
+    // Writes the file's own content, synced: not in one step, since a power
+    // cut in between leaves part of the new content. A write stopped part way
+    // (a full disk, the user's limit on a file's size) puts back what it
+    // overwrote, where the file may be read, and the file is cut to the new
+    // length only once the new content is on the disk: a failed save leaves
+    // the old value. A failure to open it is told by `openError` where given:
+    // why no new file could be made.
     WriteResult writeInPlace(const QByteArray &content, int openError)
     {
-        m_fd.reset(::openat(m_folder, m_name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        m_fd.reset(::openat(m_folder, m_name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!m_fd.isOpen() && errno == EACCES)
+            m_fd.reset(::openat(m_folder, m_name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!m_fd.isOpen())
             return failedInFolder(openError != 0 ? openError : errno);
         struct stat opened {};
         if (::fstat(m_fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
             return failed(notARegularFile(shownNativePath(filePath()), opened.st_mode));
-        if (!writeAll(m_fd.get(), content) || ::ftruncate(m_fd.get(), content.size()) != 0
-            || ::fsync(m_fd.get()) != 0)
-            return failedInFolder(errno);
-        return {true, {}};
+        const std::optional<QByteArray> overwritten = readStart(m_fd.get(), content.size());
+        const bool shorter = content.size() < opened.st_size;
+        qsizetype written = 0;
+        if (writeAllAt(m_fd.get(), content, 0, written) && ::fsync(m_fd.get()) == 0
+            && (!shorter || ::ftruncate(m_fd.get(), content.size()) == 0)) {
+            // The new value is whole in the file from here on.
+            if (shorter && ::fsync(m_fd.get()) != 0)
+                return failedInFolder(errno);
+            return {true, {}};
+        }
+        if (overwritten)
+            putBack(m_fd.get(), *overwritten, written, opened.st_size);
+        return failedInFolder(errno);
     }
 
     QByteArray filePath() const { return m_folderPath + '/' + m_name; }

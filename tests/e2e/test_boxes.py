@@ -1,7 +1,8 @@
 """The program's boxes and its window once it has been in the tray: the
 alert's question where it belongs under KDE's window manager, alert after
-alert; every box as far off the task list as the window; and a window that
-openbox minimises anyway still within reach."""
+alert, and on the screen whatever was pasted as the target; every box as far
+off the task list as the window; and a window that openbox minimises anyway
+still within reach."""
 
 import os
 import re
@@ -10,7 +11,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, wait_until  # noqa: E402
+from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, TARGET_BOX_HOLDS, DesktopTestCase, wait_until  # noqa: E402
+from test_accessibility import nodes, read_tree, top_level  # noqa: E402
 
 # Enough alerts to have caught, all but surely, a fault seen in one alert of
 # five: (4/5) ** 15 is about 3.5 %.
@@ -118,25 +120,103 @@ class OffTaskListTest(DesktopTestCase):
             assert_off_task_list(self, desktop, failure, "the message")
 
 
+def within(inner, outer):
+    x, y, width, height = inner
+    left, top, outer_width, outer_height = outer
+    return left <= x and x + width <= left + outer_width and top <= y and y + height <= top + outer_height
+
+
+def paste_as_target(desktop, window, text):
+    """Pastes text over what the minutes box holds, as a person who copied
+    it elsewhere, and waits until the program has taken the paste in."""
+    offer_on_clipboard(desktop, text)
+    desktop.activate(window)
+    desktop.click_control(window, "targetMinutesBox")
+    desktop.key("ctrl+a", "ctrl+v")
+    desktop.barrier(window)
+
+
+def answer_buttons(desktop, program):
+    """The open question's buttons as a screen reader finds them: their
+    names and where they are on the screen."""
+    def buttons():
+        question = top_level(read_tree(desktop, program), "alert")
+        found = {node["name"]: node["extents"] for node in nodes(question or {"children": []})
+                 if node["role"] == "push button"}
+        return found if found.keys() == {"Tak", "Nie"} else None
+    return wait_until(buttons, 15, "the question's buttons in the accessibility tree")
+
+
 class LongTargetTest(DesktopTestCase):
-    def test_a_megabyte_pasted_as_the_target_gives_a_question_that_fits_the_screen(self):
+    def test_a_pasted_target_of_many_lines_or_as_long_as_the_box_holds_gives_a_question_on_the_screen(self):
+        words = ("0 " + "słowo " * TARGET_BOX_HOLDS)[:TARGET_BOX_HOLDS]
+        pastes = [
+            # Each counts as 0 minutes: the alert comes at the first tick.
+            ("lines", "0" + "\nx" * 60),
+            ("lines ended with CR LF", "0" + "\r\nx" * 60),
+            ("line separators", "0" + "\u2028x" * 60),
+            ("paragraph separators", "0" + "\u2029x" * 60),
+            ("as long as the box holds, in words", words),
+            ("as long as the box holds, one word", "0" + "x" * (TARGET_BOX_HOLDS - 1)),
+        ]
         with self.desktop() as desktop:
-            desktop.start_program()
+            desktop.start_accessibility_bus()
+            desktop.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            program = desktop.start_program()
             window = desktop.wait_main_window()
-            # Counts as 0 minutes: the alert comes at the first tick.
-            offer_on_clipboard(desktop, "0 " + "słowo " * ((1 << 20) // 7))
+            area = work_area(desktop)
+            for name, text in pastes:
+                with self.subTest(name):
+                    paste_as_target(desktop, window, text)
+                    desktop.click_control(window, "restartButton")
+                    question = wait_until(desktop.dialog, 30, "the alert's question")
+                    try:
+                        desktop.wait_painted(question)
+                        frame = desktop.frame_geometry(question)
+                        self.assertTrue(within(frame, area), (frame, area))
+                        buttons = answer_buttons(desktop, program)
+                        for button, place in buttons.items():
+                            self.assertTrue(within(place, desktop.geometry(question)), (button, place, frame))
+                        # "Nie", clicked where it shows, answers.
+                        x, y, width, height = buttons["Nie"]
+                        desktop.click_at(x + width // 2, y + height // 2)
+                        wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+                    finally:
+                        if desktop.dialog():
+                            answer_no(desktop, question)
+                    desktop.wait_painted(window)
+
+
+def resident_memory_mb(pid):
+    with open(f"/proc/{pid}/status", encoding="ascii") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) // 1024
+    return None
+
+
+# What the program may hold after a paste: a bound for a failure, far above
+# what it holds (some 30 MB, 60 while the paste comes in).
+MEMORY_BOUND_MB = 250
+
+
+class HugePasteTest(DesktopTestCase):
+    def test_ten_megabytes_pasted_into_the_minutes_box_are_refused_and_cost_little(self):
+        with self.desktop() as desktop:
+            desktop.write_file("licz.txt", b" 45 \r\n")
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            # A number, cut at any length, would read as another one.
+            paste_as_target(desktop, window, "7" * (10 << 20))
+            # The box keeps its focus and its cursor blinks on: the next
+            # click is answered all the same, and the memory stays small.
             desktop.activate(window)
             desktop.click_control(window, "targetMinutesBox")
-            desktop.key("ctrl+a", "ctrl+v")
             desktop.barrier(window)
-
-            desktop.click_control(window, "restartButton")
-            question = wait_until(desktop.dialog, 30, "the alert's question")
-            x, y, width, height = desktop.frame_geometry(question)
-            self.assertTrue(0 <= x and x + width <= SCREEN_WIDTH and 0 <= y and y + height <= SCREEN_HEIGHT,
-                            (x, y, width, height))
-            answer_no(desktop, question)
-            desktop.wait_painted(window)
+            self.assertLess(resident_memory_mb(program.pid), MEMORY_BOUND_MB)
+            desktop.run("wmctrl", "-i", "-c", hex(window))
+            self.assertEnded(program)
+            self.assertEqual(desktop.read_file("licz.txt"), b" 45 \r\n")
 
 
 def back_from_one_trip_to_the_tray(desktop):

@@ -1,4 +1,4 @@
-"""The tray cycle on GNOME Shell (43 on Debian 12, 48 on Debian 13) with the
+"""The tray cycle on GNOME Shell (43, 48 and 50 so far) with the
 AppIndicator extension, headless on Wayland, driven with real input through
 the shell: as a GNOME session starts the program (through XWayland) and
 forced onto native Wayland, where a program cannot place its window; and a

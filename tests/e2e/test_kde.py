@@ -1,4 +1,4 @@
-"""The tray cycle on KDE Plasma (5.27 on Debian 12, 6.3 on Debian 13): the
+"""The tray cycle on KDE Plasma (5.27, 6.3, 6.7 so far): the
 icon in the panel, as Plasma has it by default, and in the system tray's
 pop-up, with the program set "always hidden" in the tray's settings."""
 

@@ -1,11 +1,13 @@
 """The program's folder as others may lay it out: a name in another
-encoding, a copy without the sound module, a file that cannot be saved when
-nobody is there to read a message, and no display at all."""
+encoding, a copy without the sound module or with a named pipe in its place,
+a file that cannot be saved when nobody is there to read a message or that
+may not grow, and no display at all."""
 
 import os
 import shutil
 import signal
 import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -65,6 +67,42 @@ class ProgramFolderTest(DesktopTestCase):
                     self.assertEqual(loaded, {module} if beside else set())
                     program.process.send_signal(signal.SIGTERM)
                     self.assertEnded(program)
+
+    def test_sound_module_that_is_a_named_pipe_leaves_the_window_answering(self):
+        with self.desktop() as desktop:
+            module = os.path.join(desktop.program_dir, SOUND_MODULE)
+            os.mkfifo(module)
+            program = desktop.start_program(module=False)
+            window = desktop.wait_main_window()
+            desktop.set_target(window, "33")
+            # The first countdown loads the sound player; the click after it
+            # is answered, the count runs, and a termination request is
+            # handled: the target is saved.
+            desktop.click_control(window, "restartButton")
+            desktop.barrier(window)
+            desktop.wait_count_running(window)
+            program.process.send_signal(signal.SIGTERM)
+            self.assertEnded(program)
+            self.assertEqual(desktop.read_file("licz.txt"), b" 33 \r\n")
+            self.assertTrue(stat.S_ISFIFO(os.lstat(module).st_mode))
+
+    def test_save_past_the_file_size_limit_says_so_and_keeps_the_old_value(self):
+        with self.desktop() as desktop:
+            desktop.write_file("licz.txt", b" 45 \r\n")
+            # No file may grow, the program's own log included: the
+            # opener's log could not take the input barrier's line.
+            program = desktop.start_program(launcher=("prlimit", "--fsize=0", "--"))
+            window = desktop.wait_main_window()
+            desktop.activate(window)
+            desktop.click_control(window, "targetMinutesBox")
+            desktop.key("ctrl+a", "BackSpace")
+            desktop.type_text("30")
+            desktop.run("wmctrl", "-i", "-c", hex(window))
+            message = wait_until(desktop.dialog, 10, "the failed-save message")
+            desktop.activate(message)
+            desktop.key("Return")
+            self.assertEnded(program)
+            self.assertEqual(desktop.read_file("licz.txt"), b" 45 \r\n")
 
     def test_failed_save_never_waits_for_a_message_after_a_termination_request(self):
         with self.desktop() as desktop:

@@ -7,6 +7,7 @@ clicks. The real hosts, with real clicks, are in test_panels.py."""
 
 import os
 import re
+import signal
 import sys
 import unittest
 
@@ -50,6 +51,14 @@ class Host:
 
     def close(self):
         self.bus.close_sync(None)
+
+    def hang(self):
+        """The watcher stops where it stands (SIGSTOP), as in a panel that
+        hangs: it keeps its name on the bus and answers nothing."""
+        self.watcher.send_signal(signal.SIGSTOP)
+
+    def wake(self):
+        self.watcher.send_signal(signal.SIGCONT)
 
     def end(self):
         """The desktop's host and watcher go away, as when its panel ends."""
@@ -135,6 +144,33 @@ class StatusNotifierItemTest(DesktopTestCase):
             finally:
                 host.close()
 
+    def test_a_watcher_that_never_answers_holds_up_neither_the_count_nor_the_window(self):
+        with self.desktop() as desktop:
+            host = Host(desktop)
+            host.hang()
+            try:
+                desktop.start_program()
+                window = desktop.wait_main_window()
+                # Counting from 0 minutes, the first tick brings the alert; a
+                # tick that waited on the bus would hold it up.
+                desktop.set_target(window, "0")
+                desktop.restart_and_hide(window)
+                question = wait_until(desktop.dialog, 10, "the alert's question")
+                desktop.activate(question)
+                desktop.key("Escape")
+                wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+
+                # Stopped: "Ukryj" asks, and with no tray that answers the
+                # window goes to the task list.
+                desktop.activate(window)
+                desktop.press_hide_and_answer(window, "Return")
+                wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window to be minimised")
+                self.assertIn(window, desktop.client_list())
+                self.assertNotIn("SKIP_TASKBAR", desktop.net_wm_state(window))
+            finally:
+                host.wake()
+                host.close()
+
     def test_a_watcher_without_a_host_at_the_first_hide(self):
         """Which tray Qt takes when a watcher has no host yet depends on its
         version (Qt 6.4: the XEmbed tray; 6.8: its item on the bus); Qt says
@@ -171,10 +207,10 @@ class StatusNotifierItemTest(DesktopTestCase):
         self.assertEqual(entries[0][1], "Pokaż formularz")
 
     def run_xembed_for_the_run(self, desktop, host):
-        wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+        wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
         host.register()
         for attempt in range(2):
-            icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+            icon = wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")[0]
             self.assertEqual(host.items(), [], attempt)
             # The icon keeps the XEmbed tray's gestures: the double click is
             # the way back.

@@ -9,6 +9,7 @@ import math
 import os
 import struct
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -19,8 +20,10 @@ from test_surroundings import alert_now, answer_no  # noqa: E402
 PCM, FLOAT = 1, 3
 # The sub-format GUID of the extensible header, after its first field.
 GUID_TAIL = b"\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71"
-# Seconds from the alert within which its tone is heard.
-HEARD_WITHIN = 15
+# Seconds from the alert within which its tone is heard: a bound on a
+# failure only, as the wait ends once it is heard, mostly within a second or
+# two; a machine with every core busy has taken past 15 s.
+HEARD_WITHIN = 45
 # What the program's memory may grow by while a sound plays.
 MEMORY_MARGIN_KB = 3 * 1024
 
@@ -183,9 +186,12 @@ class SoundTest(DesktopTestCase):
             before = vm_rss_kb(program.pid)
 
             # 70 s of 16-bit stereo at 44.1 kHz: 12 MB.
-            long_sound = Kind("long", 441, 2, 44100, 16, seconds=70).wave()
+            long_kind = Kind("long", 441, 2, 44100, 16, seconds=70)
+            long_sound = long_kind.wave()
             self.assertGreater(len(long_sound), 12 * 1000 * 1000)
             replace_sound(desktop, long_sound)
+            # Played on by itself, it would end no sooner than this.
+            long_end = time.monotonic() + long_kind.seconds
             self.assertTrue(self.alert_heard(desktop, 441), program.log())
             # While it plays on, the file is read bit by bit and the memory
             # stays where it was.
@@ -206,7 +212,10 @@ class SoundTest(DesktopTestCase):
             recording = desktop.record_sound()
             alert_now(desktop, wait_until(desktop.main_window, 10, "the window"))
             wait_until(lambda: recording.holds_tone(KINDS[1].frequency), HEARD_WITHIN, "the next alert's tone")
-            wait_until(recording.silent_lately, HEARD_WITHIN, "the long sound to end with the next one")
+            # Silence before the long sound's own end is the next alert's
+            # doing; a few seconds short of it leave no doubt.
+            wait_until(recording.silent_lately, long_end - 5 - time.monotonic(),
+                       "the long sound to end with the next one")
             answer_no(desktop)
             recording.stop()
 

@@ -1,5 +1,5 @@
 """The tray icon, its menu and the expiry alert on a real desktop stack:
-Xvfb, openbox, trayer as the XEmbed tray host and a PulseAudio server."""
+Xvfb, openbox, tint2 as the XEmbed tray and a PulseAudio server."""
 
 import os
 import sys
@@ -30,7 +30,7 @@ class TrayTest(DesktopTestCase):
             desktop.restart_and_hide(window)
 
             wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
-            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
             self.assertEqual(len(icons), 1)
             wait_until(lambda: window not in desktop.client_list(), 10, "openbox to stop managing the window")
 
@@ -87,6 +87,32 @@ class TrayTest(DesktopTestCase):
             desktop.choose_in_menu(menu, 1)
             assert_back_from_tray_still_counting(desktop)
 
+    def test_double_click_on_the_icon_while_its_menu_is_open_only_closes_the_menu(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.restart_and_hide(window)
+            wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
+            icon = desktop.reach_tray_icon()
+
+            def open_menu():
+                desktop.move_pointer_away()
+                desktop.click(icon, 11, 11, button=3)
+                return wait_until(desktop.popup_menu, 10, "the tray menu to open")
+
+            open_menu()
+            # The menu is modal: its first click closes it, and the double
+            # click that click began is dropped with it.
+            desktop.click(icon, 11, 11, repeat=2)
+            wait_until(lambda: desktop.popup_menu() is None, 10, "the menu to close")
+            # The program reads its input in order: a menu that opens again
+            # has seen the double click before it.
+            try:
+                open_menu()
+            finally:
+                self.assertIsNone(desktop.main_window(), "the double click brought the window back")
+            self.assertEqual(desktop.docked_icons(), [icon])
+
     def test_ukryj_pressed_with_the_keyboard_docks_the_icon_whose_right_click_opens_the_menu(self):
         for key in ("space", "Return"):
             with self.subTest(key=key), self.desktop(label=key, tray=True) as desktop:
@@ -106,10 +132,10 @@ class TrayTest(DesktopTestCase):
             desktop.start_program()
             window = desktop.wait_main_window()
             desktop.restart_and_hide(window)
-            wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+            wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
             desktop.stop_tray()
             desktop.start_tray()
-            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in the new trayer")
+            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in the new tray")
             self.assertEqual(len(icons), 1)
 
     def test_tray_gone_brings_the_window_minimised_to_the_task_list_and_a_new_tray_takes_it_back(self):
@@ -119,19 +145,47 @@ class TrayTest(DesktopTestCase):
             # Stopped: no alert would ever bring the window back.
             desktop.activate(window)
             desktop.press_hide_and_answer(window, "Return")
-            wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")
+            wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
             wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
 
             desktop.stop_tray()
             desktop.wait_minimised_on_task_list(window)
 
             desktop.start_tray()
-            wait_until(desktop.docked_icons, 10, "the icon to dock in the new trayer")
+            wait_until(desktop.docked_icons, 10, "the icon to dock in the new tray")
             wait_until(lambda: window not in desktop.client_list(), 10, "the window back in the tray")
             desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
             shown = wait_until(desktop.main_window, 10, "the window back from the new tray")
             wait_until(lambda: desktop.wm_state(shown) == "Normal", 10, "the window on the screen")
             wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+
+    def test_tray_that_hangs_leaves_the_window_on_the_task_list_until_it_docks_the_icon(self):
+        with self.desktop(tray=True) as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            # The tray keeps its selection but takes in no icon.
+            desktop.pause_tray()
+            try:
+                desktop.activate(window)
+                desktop.press_hide_and_answer(window, "Return")
+                wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
+                desktop.wait_minimised_on_task_list(window)
+                self.assertEqual(desktop.docked_icons(), [])
+            finally:
+                desktop.resume_tray()
+
+            # Answering again, the tray docks the icon it was offered, and the
+            # window, still minimised, goes into it.
+            wait_until(desktop.docked_icons, 10, "the icon to dock in the tray that woke")
+            wait_until(lambda: window not in desktop.client_list(), 10, "the window into the tray")
+            desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
+            shown = wait_until(desktop.main_window, 10, "the window back from the tray")
+            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            # Later hides go into the tray again.
+            desktop.activate(shown)
+            desktop.press_hide_and_answer(shown, "Return")
+            wait_until(desktop.docked_icons, 10, "the icon to dock again")
+            wait_until(lambda: desktop.unmapped(shown), 10, "the window to unmap")
 
     def test_alert_in_the_tray_shows_the_window_plays_the_sound_and_asks(self):
         go_address = "http://trelk.example/go?from=alert"
@@ -228,7 +282,7 @@ class DesktopsTest(DesktopTestCase):
                 desktop.activate(window)
                 desktop.click_control(window, "hideButton")
                 answer_with_enter(desktop, "the question of Ukryj")
-                icon = wait_until(desktop.docked_icons, 10, "the icon to dock in trayer")[0]
+                icon = wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")[0]
                 desktop.click(icon, 11, 11, repeat=2)
                 window = assert_back_in_place("the window back from the tray")
 

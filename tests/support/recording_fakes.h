@@ -106,7 +106,7 @@ public:
 
 class FakeTray final : public services::TrayIcon {
 public:
-    bool isAvailable() const override { return available; }
+    void askAvailable(QObject *, std::function<void(bool)> answer) override { answer(available); }
     void add() override
     {
         ++adds;

@@ -170,6 +170,15 @@ TEST(TargetForQuestion, TypedTextStaysWholeAndAPastedOneIsShortenedInItsMiddle)
              + QStringLiteral(" end")},
         {"no character split", straddling,
          QString(99, QLatin1Char('a')) + QChar(0x2026) + QString(99, QLatin1Char('c'))},
+        {"lines pasted", QStringLiteral("0\nx\r\nx\rx"), QStringLiteral("0 x  x x")},
+        {"every other break", QStringLiteral("0\vx\fx\tx") + QChar(0x85) + u'x' + QChar(0x1c) + u'x' + QChar(0x2028)
+             + u'x' + QChar(0x2029) + u'x',
+         QStringLiteral("0 x x x x x x x")},
+        {"many lines, shortened on one line", QStringLiteral("0") + QStringLiteral("\nx").repeated(150),
+         QStringLiteral("0") + QStringLiteral(" x").repeated(49) + u' ' + QChar(0x2026)
+             + QStringLiteral(" x").repeated(50)},
+        {"a typed text's own characters", QString::fromUtf8("Minęło\u00a0\u200b\u202e20"),
+         QString::fromUtf8("Minęło\u00a0\u200b\u202e20")},
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);

@@ -436,9 +436,10 @@ TEST_F(PosixFileSaveTest, FailedWriteReportsAndKeepsThePreviousFile)
     EXPECT_EQ(files.loadTargetMinutes(), QStringLiteral("45"));
 }
 
-// Runs `work` in a process of its own as a user bound by permissions: as
-// nobody where the test runs as root. Gives what `work` wrote, or "failed".
-std::string asUnprivilegedUser(const std::function<std::string()> &work)
+// Runs `work` in a process of its own, so that what it changes of the
+// process (its user, its limits) ends with it. Gives what `work` wrote, or
+// "failed" when the process did not end normally.
+std::string inChildProcess(const std::function<std::string()> &work)
 {
     int ends[2];
     if (::pipe(ends) != 0)
@@ -446,9 +447,6 @@ std::string asUnprivilegedUser(const std::function<std::string()> &work)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        constexpr uid_t nobody = 65534;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
-            ::_exit(2);
         const std::string answer = work();
         const bool sent = ::write(ends[1], answer.data(), answer.size()) == ssize_t(answer.size());
         ::_exit(sent ? 0 : 1);
@@ -461,6 +459,85 @@ std::string asUnprivilegedUser(const std::function<std::string()> &work)
         answer.append(chunk, static_cast<size_t>(got));
     ::close(ends[0]);
     return exitStatusOf(child) == 0 ? answer : "failed";
+}
+
+// A save under the user's limit on a file's size, as the program saves:
+// the limit's signal ignored, so that a write past it fails with EFBIG.
+// Gives "saved" or the reason the save gave.
+std::string saveUnderFileSizeLimit(const QString &directory, const QString &typed, rlim_t limit)
+{
+    return inChildProcess([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit bound{};
+        if (getrlimit(RLIMIT_FSIZE, &bound) != 0)
+            return std::string("no limit");
+        bound.rlim_cur = limit;
+        if (setrlimit(RLIMIT_FSIZE, &bound) != 0)
+            return std::string("no limit");
+        const auto result = ProgramFiles(directory).saveTargetMinutes(typed);
+        return result.ok ? std::string("saved") : result.error.toStdString();
+    });
+}
+
+// A save stopped by the limit on a file's size leaves the file as it was,
+// byte for byte: replaced in one step, or written in place where the file
+// has a second name; one within the limit saves.
+TEST_F(PosixFileSaveTest, SaveStoppedByTheFileSizeLimitLeavesTheOldValueExactly)
+{
+    const std::string tooLarge =
+        QStringLiteral("plik w folderze %1 przekroczyłby dozwolony rozmiar").arg(dir.path()).toStdString();
+    const struct {
+        const char *name;
+        bool secondName;
+        QByteArray previous;
+        const char *typed;
+        rlim_t limit;
+        bool saved;
+    } cases[] = {
+        {"replaced, no byte allowed", false, " 500 \r\n", "123456", 0, false},
+        {"replaced, three bytes", false, " 500 \r\n", "123456", 3, false},
+        {"replaced, a shorter value within the limit", false, " 123456 \r\n", "5", 7, true},
+        {"in place, no byte allowed", true, " 500 \r\n", "123456", 0, false},
+        {"in place, three bytes", true, " 500 \r\n", "123456", 3, false},
+        {"in place, one byte past the old end", true, " 500 \r\n", "123456", 8, false},
+        {"in place, one byte short of the new end", true, " 500 \r\n", "123456", 9, false},
+        {"in place, a shorter value within the limit", true, " 123456 \r\n", "5", 7, true},
+    };
+    const QString secondName = dir.filePath(QStringLiteral("kopia.txt"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(secondName);
+        dir.write(QStringLiteral("licz.txt"), c.previous);
+        if (c.secondName) {
+            ASSERT_EQ(::link(QFile::encodeName(dir.filePath(QStringLiteral("licz.txt"))).constData(),
+                             QFile::encodeName(secondName).constData()), 0);
+        }
+
+        const std::string answer = saveUnderFileSizeLimit(dir.path(), QString::fromLatin1(c.typed), c.limit);
+
+        const QByteArray expected = c.saved ? QByteArray(" ") + c.typed + " \r\n" : c.previous;
+        EXPECT_EQ(answer, c.saved ? "saved" : tooLarge);
+        EXPECT_EQ(dir.read(QStringLiteral("licz.txt")), expected);
+        if (c.secondName) {
+            EXPECT_EQ(dir.read(QStringLiteral("kopia.txt")), expected);
+        }
+        QStringList names{QStringLiteral("licz.txt")};
+        if (c.secondName)
+            names.prepend(QStringLiteral("kopia.txt"));
+        EXPECT_EQ(dir.entries(), names);
+    }
+}
+
+// Runs `work` in a process of its own as a user bound by permissions: as
+// nobody where the test runs as root. Gives what `work` wrote, or "failed".
+std::string asUnprivilegedUser(const std::function<std::string()> &work)
+{
+    return inChildProcess([&work] {
+        constexpr uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(2);
+        return work();
+    });
 }
 
 // Gives what the user owns to the user asUnprivilegedUser() runs as.

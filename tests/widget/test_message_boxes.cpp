@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -30,6 +31,12 @@ void answerWhenUp(Qt::Key key, const std::function<void(QMessageBox *)> &look)
         look(box);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, key);
     });
+}
+
+std::string shown(const QRect &rect)
+{
+    return std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + "+" + std::to_string(rect.x()) + "+"
+        + std::to_string(rect.y());
 }
 
 QLabel *promptLabel(QMessageBox *box)
@@ -93,6 +100,26 @@ TEST(MessageBoxes, PromptWiderThanTheScreenIsWrappedWithinIt)
         EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
     });
     desktop::QtMessageBoxes().tell(longLine);
+}
+
+TEST(MessageBoxes, PromptTallerThanTheScreenKeepsTheBoxAndItsButtonsOnTheScreen)
+{
+    // A folder's name may hold line breaks, and a message names the folder.
+    const QString manyLines = QStringLiteral("Nie można zapisać pliku licz.txt: /home/")
+        + QStringLiteral("linia\n").repeated(300);
+    answerWhenUp(Qt::Key_Return, [](QMessageBox *box) {
+        const QRect workArea = box->screen()->availableGeometry();
+        // Where the box goes, frame and all, is the window manager's to
+        // tell; here the box's own size.
+        EXPECT_LE(box->height(), workArea.height()) << shown(box->geometry()) << " in " << shown(workArea);
+        EXPECT_LE(box->width(), workArea.width()) << shown(box->geometry()) << " in " << shown(workArea);
+        for (QAbstractButton *button : box->buttons()) {
+            const QRect place(button->mapTo(box, QPoint()), button->size());
+            EXPECT_TRUE(box->rect().contains(place)) << shown(place) << " in " << shown(box->rect());
+            EXPECT_GE(button->height(), button->sizeHint().height());
+        }
+    });
+    desktop::QtMessageBoxes().tell(manyLines);
 }
 
 } // namespace

@@ -86,6 +86,66 @@ TEST_F(WindowTest, ASecondCloseRequestDoesNotSaveOrReportAgain)
     EXPECT_EQ(readFile("licz.txt"), QByteArray("<missing>"));
 }
 
+// Whatever ends the event loop from outside the window, as Qt's X11 platform
+// does with QCoreApplication::exit(1) once the display's connection breaks,
+// the typed target is saved on the way out, once, with nobody asked.
+struct OutsideEndCase {
+    const char *name;
+    bool fromTheTray;
+    int status;
+};
+
+void PrintTo(const OutsideEndCase &endCase, std::ostream *out)
+{
+    *out << endCase.name;
+}
+
+class EventLoopEndedFromOutside : public WindowTest, public ::testing::WithParamInterface<OutsideEndCase> {};
+
+TEST_P(EventLoopEndedFromOutside, SavesTheTypedTargetOnce)
+{
+    const OutsideEndCase &endCase = GetParam();
+    writeFile("licz.txt", " 20 \r\n");
+    start();
+    control<QLineEdit>("targetMinutesBox")->setText(QStringLiteral("44"));
+    if (endCase.fromTheTray) {
+        click("restartButton");
+        click("hideButton");
+        ASSERT_TRUE(tray.shown);
+    }
+
+    const int status = runEventLoopWith([&endCase] { QCoreApplication::exit(endCase.status); });
+
+    EXPECT_EQ(status, endCase.status);
+    EXPECT_EQ(readFile("licz.txt"), QByteArray(" 44 \r\n"));
+    EXPECT_TRUE(boxes.shown.empty()) << "the end asked or reported: " << boxes.shown[0].text.toStdString();
+    // The process's exit() comes after; it must not save again.
+    QFile::remove(path("licz.txt"));
+    form->saveAtAbruptEnd();
+    EXPECT_EQ(readFile("licz.txt"), QByteArray("<missing>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EventLoopEndedFromOutside, ::testing::Values(
+    OutsideEndCase{"DisplayLost", false, 1},
+    OutsideEndCase{"DisplayLostWhileInTheTray", true, 1},
+    OutsideEndCase{"QuitByALibrary", false, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, EventLoopEndedFromOutsideTellsAFailedSaveOnceOnStandardError)
+{
+    start(path("not-there"));
+    control<QLineEdit>("targetMinutesBox")->setText(QStringLiteral("44"));
+
+    ::testing::internal::CaptureStderr();
+    const int status = runEventLoopWith([] { QCoreApplication::exit(1); });
+    form->saveAtAbruptEnd();
+    const QString told = QString::fromLocal8Bit(::testing::internal::GetCapturedStderr());
+
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxes.shown.empty()) << "nobody may be there to read a box";
+    EXPECT_EQ(told.count(QStringLiteral("Nie można zapisać pliku licz.txt")), 1) << told.toStdString();
+}
+
 // Makes writes beyond a few bytes fail for the calling process while alive,
 // the way a full disk refuses them; root cannot override it.
 class FileSizeLimit {

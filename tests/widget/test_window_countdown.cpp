@@ -128,14 +128,14 @@ TEST_F(WindowTest, TargetTypedDuringTheCountCountsFromTheNextTick)
     EXPECT_EQ(secondsText(), QStringLiteral(":06"));
 }
 
-// A number pasted whole, longer than any count and than a line edit takes by
-// default: the box keeps all of it, the count never reaches it, and the
-// close saves a value that the next start reads as out of range.
+// A number pasted whole, as long as the box holds and past any count: the
+// box keeps all of it, the count never reaches it, and the close saves a
+// value that the next start reads as out of range.
 TEST_F(WindowTest, PastedNumberPastAnyCountIsKeptWholeAndNeverAlerts)
 {
     start();
     QLineEdit *edit = control<QLineEdit>("targetMinutesBox");
-    const QString digits(40000, u'9');
+    const QString digits(4096, u'9');
     QApplication::clipboard()->setText(digits);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);

@@ -1,10 +1,13 @@
 // The keyboard and the focus as the user meets them: Enter and Space press
 // the focused button, Enter in the text box presses nothing, and a click
-// beside the controls leaves the focus where it was.
+// beside the controls leaves the focus where it was; the minutes box takes a
+// paste whole or not at all.
 
 #include "reminder_window_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 using namespace widget_tests;
@@ -81,6 +84,53 @@ TEST_F(WindowTest, ClickBesideTheControlsKeepsTheFocusWhereItWas)
             << "a click at " << spot.x() << "," << spot.y() << " on " << target->objectName().toStdString()
             << " moved the focus";
     }
+}
+
+// As many characters as the minutes box holds.
+constexpr int boxHolds = 4096;
+
+TEST_F(WindowTest, MinutesBoxTakesAPasteWholeOrNotAtAll)
+{
+    const struct {
+        const char *name;
+        QString held;
+        bool selectAll;
+        QString pasted;
+        QString after;
+    } cases[] = {
+        {"as much as it holds, over what it held", QStringLiteral("45"), true, QString(boxHolds, u'7'),
+         QString(boxHolds, u'7')},
+        {"one more: cut, another number", QStringLiteral("45"), true, QString(boxHolds + 1, u'7'),
+         QStringLiteral("45")},
+        {"after what it held, one more in all", QStringLiteral("45"), false, QString(boxHolds - 1, u'7'),
+         QStringLiteral("45")},
+        {"after what it held, as much as it holds", QStringLiteral("45"), false, QString(boxHolds - 2, u'7'),
+         QStringLiteral("45") + QString(boxHolds - 2, u'7')},
+        {"ten megabytes", QStringLiteral("45"), true, QString(10 << 20, u'7'), QStringLiteral("45")},
+    };
+    start();
+    auto *box = control<QLineEdit>("targetMinutesBox");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        box->setText(entry.held);
+        box->setFocus();
+        if (entry.selectAll)
+            box->selectAll();
+        else
+            box->end(false);
+        QGuiApplication::clipboard()->setText(entry.pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text().size(), entry.after.size());
+        EXPECT_TRUE(box->text() == entry.after);
+    }
+
+    // Typed, the character past the limit is refused too.
+    box->setText(QString(boxHolds, u'1'));
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_2);
+    EXPECT_TRUE(box->text() == QString(boxHolds, u'1'));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 
 #include <optional>
+#include <vector>
 
 using namespace widget_tests;
 
@@ -252,27 +253,43 @@ TEST_F(WindowInTray, KoniecSavesTheTargetRemovesTheIconAndEndsTheProgram)
 // What each activation asks for on each kind of tray: a StatusNotifierItem
 // host has a primary action where an XEmbed tray has the double click; a
 // single click there, a middle click and anything Qt cannot name ask nothing.
+// An XEmbed double click comes after its first click (Trigger); one without
+// it began on the open menu, whose click only closed it.
 TEST(TrayActivation, MapsToTheGestureItStandsFor)
 {
     using desktop::TrayHostKind;
+    using Reason = QSystemTrayIcon::ActivationReason;
     struct Case {
-        QSystemTrayIcon::ActivationReason reason;
         TrayHostKind host;
+        std::vector<Reason> reasons;
+        // What the last of them asks for.
         std::optional<TrayGesture> gesture;
     };
     const Case cases[] = {
-        {QSystemTrayIcon::DoubleClick, TrayHostKind::XEmbed, TrayGesture::Restore},
-        {QSystemTrayIcon::Trigger, TrayHostKind::XEmbed, std::nullopt},
-        {QSystemTrayIcon::Context, TrayHostKind::XEmbed, TrayGesture::OpenMenu},
-        {QSystemTrayIcon::MiddleClick, TrayHostKind::XEmbed, std::nullopt},
-        {QSystemTrayIcon::Unknown, TrayHostKind::XEmbed, std::nullopt},
-        {QSystemTrayIcon::DoubleClick, TrayHostKind::StatusNotifier, TrayGesture::Restore},
-        {QSystemTrayIcon::Trigger, TrayHostKind::StatusNotifier, TrayGesture::Restore},
-        {QSystemTrayIcon::Context, TrayHostKind::StatusNotifier, TrayGesture::OpenMenu},
-        {QSystemTrayIcon::MiddleClick, TrayHostKind::StatusNotifier, std::nullopt},
-        {QSystemTrayIcon::Unknown, TrayHostKind::StatusNotifier, std::nullopt},
+        {TrayHostKind::XEmbed, {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}, TrayGesture::Restore},
+        {TrayHostKind::XEmbed, {QSystemTrayIcon::Trigger}, std::nullopt},
+        {TrayHostKind::XEmbed, {QSystemTrayIcon::DoubleClick}, std::nullopt},
+        {TrayHostKind::XEmbed, {QSystemTrayIcon::Context}, TrayGesture::OpenMenu},
+        {TrayHostKind::XEmbed, {QSystemTrayIcon::Context, QSystemTrayIcon::DoubleClick}, std::nullopt},
+        {TrayHostKind::XEmbed,
+         {QSystemTrayIcon::Context, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Trigger,
+          QSystemTrayIcon::DoubleClick},
+         TrayGesture::Restore},
+        {TrayHostKind::XEmbed, {QSystemTrayIcon::MiddleClick}, std::nullopt},
+        {TrayHostKind::XEmbed, {QSystemTrayIcon::Unknown}, std::nullopt},
+        {TrayHostKind::StatusNotifier, {QSystemTrayIcon::DoubleClick}, TrayGesture::Restore},
+        {TrayHostKind::StatusNotifier, {QSystemTrayIcon::Trigger}, TrayGesture::Restore},
+        {TrayHostKind::StatusNotifier, {QSystemTrayIcon::Context}, TrayGesture::OpenMenu},
+        {TrayHostKind::StatusNotifier, {QSystemTrayIcon::MiddleClick}, std::nullopt},
+        {TrayHostKind::StatusNotifier, {QSystemTrayIcon::Unknown}, std::nullopt},
     };
-    for (const Case &activation : cases)
-        EXPECT_EQ(desktop::trayGestureFor(activation.reason, activation.host), activation.gesture)
-            << activation.reason << (activation.host == TrayHostKind::StatusNotifier ? " on SNI" : " on XEmbed");
+    for (const Case &activation : cases) {
+        desktop::TrayActivations activations(activation.host);
+        std::optional<TrayGesture> last;
+        for (const Reason reason : activation.reasons)
+            last = activations.gestureFor(reason);
+        EXPECT_EQ(last, activation.gesture)
+            << activation.reasons.back() << " after " << activation.reasons.size() - 1 << " others"
+            << (activation.host == TrayHostKind::StatusNotifier ? " on SNI" : " on XEmbed");
+    }
 }

@@ -18,11 +18,12 @@ import unittest
 
 from .constants import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL,
                         KEY_DELAY_MS, PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, POLL_INTERVAL, REACTION_TIME, RECORDING_RATE,
-                        SCREEN_HEIGHT, SCREEN_WIDTH, SOUND_MODULE, STARTUP_TIMEOUT, TITLE, TONE_FLOOR, WINDOW_SUMMARY)
+                        SCREEN_HEIGHT, SCREEN_WIDTH, SOUND_MODULE, STARTUP_TIMEOUT, TARGET_BOX_HOLDS, TITLE, TONE_FLOOR,
+                        WINDOW_SUMMARY)
 from .evidence import Evidence, output_dir
 from .input import Input
 from .program import Program, ProgramFiles, required_path
-from .session import Session, debian_release
+from .session import Session, by_version, installed_version
 from .sound import Recording, Sound
 from .waiting import Timeout, wait_until
 from .x11 import X11
@@ -30,9 +31,9 @@ from .x11 import X11
 __all__ = [
     "CLICK_MARGIN", "CONTROLS", "COUNT_DISPLAY", "DOUBLE_CLICK_DELAY_MS", "DOUBLE_CLICK_INTERVAL", "KEY_DELAY_MS",
     "PIPEWIRE_NULL_SINK", "PIPEWIRE_SINK", "POLL_INTERVAL", "REACTION_TIME", "RECORDING_RATE", "SCREEN_HEIGHT",
-    "SCREEN_WIDTH", "SOUND_MODULE", "STARTUP_TIMEOUT", "TITLE", "TONE_FLOOR", "WINDOW_SUMMARY",
-    "Desktop", "DesktopTestCase", "Program", "Recording", "Timeout", "debian_release", "output_dir",
-    "required_path", "wait_until",
+    "SCREEN_WIDTH", "SOUND_MODULE", "STARTUP_TIMEOUT", "TARGET_BOX_HOLDS", "TITLE", "TONE_FLOOR", "WINDOW_SUMMARY",
+    "Desktop", "DesktopTestCase", "Program", "Recording", "Timeout", "by_version", "installed_version",
+    "output_dir", "required_path", "wait_until",
 ]
 
 

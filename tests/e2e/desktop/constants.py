@@ -25,6 +25,8 @@ WINDOW_SUMMARY = [
     ("state", r"^_NET_WM_STATE\(ATOM\) = (.*)$"),
     ("name", r"^_NET_WM_NAME\(UTF8_STRING\) = (.*)$"),
 ]
+# As many characters as the minutes box holds.
+TARGET_BOX_HOLDS = 4096
 # Where "Upłynęło:" is followed by the minutes and the seconds.
 COUNT_DISPLAY = (190, 6, 70, 22)
 
@@ -53,6 +55,20 @@ RECORDING_RATE = 8000
 # The loudness (RMS, of 32767) below which a recording counts as silence.
 TONE_FLOOR = 300
 # The null sink a PipeWire desktop plays to, configured in PipeWire itself.
+# The XEmbed tray: tint2 with nothing but its tray, a dock window that
+# reserves no room, 120 x 28 pixels at the screen's bottom right.
+TINT2_SETTINGS = """panel_items = S
+panel_size = 120 28
+panel_position = bottom right horizontal
+panel_layer = top
+panel_dock = 0
+strut_policy = none
+autohide = 0
+wm_menu = 0
+systray_padding = 2 2 2
+systray_icon_size = 22
+"""
+
 PIPEWIRE_SINK = "zadarid-sink"
 PIPEWIRE_NULL_SINK = """context.objects = [
     { factory = adapter

@@ -42,7 +42,7 @@ class Input:
         menu opened just before. Only a click sent at machine speed lands in
         that moment. This wait models the person; it waits for no state of
         the program."""
-        icon = wait_until(self.docked_icons, timeout, "the icon to dock in trayer")[0]
+        icon = wait_until(self.docked_icons, timeout, "the icon to dock in the tray")[0]
         time.sleep(REACTION_TIME)
         return icon
 

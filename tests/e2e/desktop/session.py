@@ -2,7 +2,7 @@
 
 Each Desktop gets its own temporary folder (HOME, XDG_RUNTIME_DIR, the
 PulseAudio cookie), its own session bus, an Xvfb on a display nobody else
-uses, openbox, and on request a tray host (trayer) and a sound server with a
+uses, openbox, and on request an XEmbed tray (tint2) and a sound server with a
 null sink: PulseAudio, or PipeWire with its PulseAudio server. Everything
 started here runs in its own process group and is killed when the desktop
 stops, whatever happened in the test.
@@ -21,7 +21,7 @@ import unittest
 
 from panels import PANEL_ENVIRONMENTS, PANEL_SETTINGS, STATUS_NOTIFIER_WATCHER
 
-from .constants import PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT
+from .constants import PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TINT2_SETTINGS
 from .waiting import Timeout, wait_until
 from .x11 import _Xlib
 
@@ -51,34 +51,44 @@ def _read_line(fd, timeout, what):
     return data.decode().strip()
 
 
-def debian_release():
-    """The number of the Debian release the tests run on ("12", "13"), or
-    "" elsewhere."""
-    try:
-        with open("/etc/os-release", encoding="utf-8") as release:
-            for line in release:
-                if line.startswith("VERSION_ID="):
-                    return line.split("=", 1)[1].strip().strip('"')
-    except OSError:
-        pass
-    return ""
+def installed_version(program):
+    """The version an installed program reports of itself (`program
+    --version`), as a tuple of numbers: (6, 7, 4)."""
+    # A Qt program needs a platform even to say its version, and with no
+    # display Qt's minimal one is the one plasmashell 6.7 survives (it
+    # crashes on the offscreen one). KDE_DEBUG: a crash ends there, with no
+    # crash dialog left waiting for nobody.
+    out = subprocess.run([program, "--version"], capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL,
+                         env={**os.environ, "QT_QPA_PLATFORM": "minimal", "KDE_DEBUG": "1"}).stdout
+    match = re.search(r"(\d+(?:\.\d+)*)", out)
+    if not match:
+        raise RuntimeError(f"{program} --version gave no version: {out!r}")
+    return tuple(int(number) for number in match.group(1).split("."))
+
+
+def by_version(table, version):
+    """The entry of a table keyed by versions that holds for this version:
+    the one of the newest version not newer than it, so that a newer
+    release of the software is tried with the steps of the last one known."""
+    known = [key for key in table if key <= version]
+    if not known:
+        raise unittest.SkipTest(f"version {'.'.join(map(str, version))} is older than any the tests know")
+    return table[max(known)]
 
 
 class Session:
     """Starting the desktop's servers, running helpers in it and ending them."""
 
-    # The Debian releases on which a desktop's steps were made to work, by
-    # release number with what that release brings ("12": "Plasma 5.27"), or
-    # None for every release. On another release its suites are skipped and
-    # say so, rather than fail on a shell they were never written for.
-    checked_on = None
+    # The programs (on PATH) and files that a desktop's session is made of.
+    # Where one is missing, its suites are skipped and say what is missing,
+    # rather than fail on a desktop the machine does not have.
+    needs = ()
 
     def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None):
-        release = debian_release()
-        if self.checked_on is not None and release not in self.checked_on:
-            checked = ", ".join(f"Debian {number} ({what})" for number, what in sorted(self.checked_on.items()))
-            raise unittest.SkipTest(f"{type(self).__name__} is checked on {checked} only; "
-                                    f"this is Debian {release or 'unknown'}")
+        missing = [need for need in self.needs
+                   if not (os.path.exists(need) if os.path.isabs(need) else shutil.which(need))]
+        if missing:
+            raise unittest.SkipTest(f"{type(self).__name__} needs {', '.join(missing)}, which this machine lacks")
         self.name = name.replace("/", "_")
         self.tray = tray
         self.window_manager = window_manager or ("xfwm4" if panel == "xfce" else "openbox")
@@ -250,11 +260,14 @@ class Session:
         self.run("dbus-update-activation-environment", *names)
 
     def start_tray(self):
-        self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
-                               "--width", "120", "--height", "28", "--SetDockType", "true",
-                               "--SetPartialStrut", "false", "--transparent", "false", "--expand", "false"])
-        wait_until(lambda: self.tray_manager() != 0, STARTUP_TIMEOUT, "trayer to own the system tray selection")
-        wait_until(self.tray_window, STARTUP_TIMEOUT, "trayer's window to map")
+        """Starts the XEmbed tray: tint2 with its tray alone, a small panel
+        at the screen's bottom right, its icons 22 pixels square."""
+        settings = os.path.join(self.root, "tint2rc")
+        with open(settings, "w", encoding="utf-8") as out:
+            out.write(TINT2_SETTINGS)
+        self._spawn("tint2", ["tint2", "-c", settings])
+        wait_until(lambda: self.tray_manager() != 0, STARTUP_TIMEOUT, "the tray to own the system tray selection")
+        wait_until(self.tray_window, STARTUP_TIMEOUT, "the tray's window to map")
 
     def _write_panel_settings(self):
         for name, text in PANEL_SETTINGS[self.panel].items():
@@ -287,11 +300,24 @@ class Session:
 
     def stop_tray(self):
         for name, process in list(self.processes):
-            if name == "trayer":
+            if name == "tint2":
                 self._signal_group(process, signal.SIGTERM)
                 process.wait(timeout=10)
                 self.processes.remove((name, process))
         wait_until(lambda: self.tray_manager() == 0, 10, "the tray selection to be released")
+
+    def pause_tray(self):
+        """Stops the XEmbed tray where it stands (SIGSTOP), as a panel that
+        hangs: it keeps the tray's selection and answers nothing."""
+        self._signal_group(self._tray_host(), signal.SIGSTOP)
+
+    def resume_tray(self):
+        self._signal_group(self._tray_host(), signal.SIGCONT)
+
+    def _tray_host(self):
+        """The process of the XEmbed tray, as its window names it."""
+        pid = self.prop_numbers(self.tray_window(), "_NET_WM_PID")[0]
+        return next(process for _, process in self.processes if process.pid == pid)
 
     def start_accessibility_bus(self):
         """Starts the accessibility bus the way a desktop session does: its
@@ -358,12 +384,19 @@ class Session:
             os.makedirs(settings, exist_ok=True)
             with open(os.path.join(settings, "null-sink.conf"), "w", encoding="utf-8") as out:
                 out.write(PIPEWIRE_NULL_SINK)
+            # Each starts once the one before it answers: a WirePlumber
+            # that finds no PipeWire gives up and offers no sink.
             self._spawn("pipewire", ["pipewire"])
+            wait_until(lambda: "PipeWire:Interface:Core" in self.run("pw-cli", "info", "0", check=False, quiet=True),
+                       STARTUP_TIMEOUT, "PipeWire to answer")
             self._spawn("wireplumber", ["wireplumber"])
+            wait_until(lambda: f'"{PIPEWIRE_SINK}"' in self.run("pw-metadata", "-n", "default", "0", "default.audio.sink",
+                                                                 check=False, quiet=True),
+                       STARTUP_TIMEOUT, "WirePlumber to make the null sink the default")
         self.env["PULSE_SERVER"] = f"unix:{os.path.join(self.runtime_dir, 'pulse', 'native')}"
         self._spawn("pipewire-pulse", ["pipewire-pulse"])
         wait_until(lambda: self.run("pactl", "get-default-sink", check=False, quiet=True).strip() == PIPEWIRE_SINK,
-                   20, "PipeWire's PulseAudio server to offer the null sink")
+                   STARTUP_TIMEOUT, "PipeWire's PulseAudio server to offer the null sink")
 
     def __enter__(self):
         try:

@@ -178,13 +178,13 @@ class X11:
         return self._xlib.selection_owner(self.display, "_NET_SYSTEM_TRAY_S0", self.env.get("XAUTHORITY"))
 
     def tray_window(self):
-        """trayer's own top-level window, once it is mapped."""
-        for window in self.search("--onlyvisible", "--classname", "^panel$"):
+        """The XEmbed tray's own top-level window, once it is mapped."""
+        for window in self.search("--onlyvisible", "--classname", "^tint2$"):
             return window
         return None
 
     def docked_icons(self):
-        """The windows docked in trayer that belong to the program."""
+        """The windows docked in the XEmbed tray that belong to the program."""
         panel = self.tray_window()
         if not panel or not self.program:
             return []

@@ -1,4 +1,4 @@
 """The desktops whose shells draw the program's tray icon and menu, one
 module each: how its session starts, how its icon is found and its
-gestures. tray_cycle.py lists what each provides; scripts/install-deps.sh
-installs what each needs."""
+gestures. tray_cycle.py lists what each provides; `scripts/install-deps.sh
+--tests` installs what each needs."""

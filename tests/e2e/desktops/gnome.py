@@ -9,14 +9,13 @@ the shell shows the windows, the tray icons and the open panel menu. The
 shell's gestures on the icon: a double click brings the window back; a
 click, left or right, opens the menu that the shell draws under the icon.
 
-Release-specific facts (package names, the extension's format) live here:
-Debian 12 ships GNOME Shell 43, whose extensions are scripts with init();
-Debian 13 ships GNOME Shell 48, which loads extensions as ES modules.
+What differs by the shell's version lives here: GNOME Shell 43 and 44 load
+extensions as scripts with init(), 45 and later as ES modules; each loads
+only an extension whose metadata lists its own major version.
 """
 
 import json
 import os
-import re
 import subprocess
 import sys
 import time
@@ -24,9 +23,11 @@ import time
 from gi.repository import Gio, GLib
 
 from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS,
-                     REACTION_TIME, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, Desktop, output_dir, wait_until)
+                     REACTION_TIME, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, Desktop, installed_version, output_dir,
+                     wait_until)
 
 APPINDICATOR_EXTENSION = "ubuntu-appindicators@ubuntu.com"
+APPINDICATOR_FOLDER = os.path.join("/usr/share/gnome-shell/extensions", APPINDICATOR_EXTENSION)
 PROBE_EXTENSION = "zadarid-e2e@zadarid.test"
 PROBE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gnome_extension")
 # The first shell that loads extensions as ES modules.
@@ -41,9 +42,11 @@ SESSION_ENVIRONMENT = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_TYPE": "wayl
 
 # A user's settings for a quiet test screen: no start-up overview tour, no
 # banners over the windows (GNOME warns in one that the session runs as
-# root), no animations to wait out, no screen lock.
+# root), no animations to wait out, no screen lock, and no hot corner: the
+# tests' pointer passes the top left corner, which would open the overview.
 SETTINGS = [
     ("org.gnome.shell", "welcome-dialog-last-shown-version", "'999'"),
+    ("org.gnome.desktop.interface", "enable-hot-corners", "false"),
     ("org.gnome.desktop.notifications", "show-banners", "false"),
     ("org.gnome.desktop.interface", "enable-animations", "false"),
     ("org.gnome.desktop.session", "idle-delay", "uint32 0"),
@@ -83,9 +86,11 @@ class GnomeShell(Desktop):
     platform is the program's QT_QPA_PLATFORM, None for the program's own
     choice as a GNOME session starts it."""
 
-    checked_on = {"12": "GNOME Shell 43", "13": "GNOME Shell 48"}
+    needs = ("gnome-shell",)
 
     def __init__(self, name, appindicator=True, platform=None):
+        if appindicator:
+            self.needs += (APPINDICATOR_FOLDER,)
         super().__init__(name)
         self.appindicator = appindicator
         self._bus = None
@@ -136,16 +141,18 @@ class GnomeShell(Desktop):
 
     def _install_probe(self):
         """Puts the probe in the user's extensions, in the form that this
-        shell loads."""
-        version = re.search(r"(\d+)\.", self.run("gnome-shell", "--version"))
-        form = "module.js" if int(version.group(1)) >= FIRST_MODULE_SHELL else "script.js"
+        shell loads and listing this shell's version, so that a shell newer
+        than any the tests were written on loads it too."""
+        shell = installed_version("gnome-shell")[0]
+        form = "module.js" if shell >= FIRST_MODULE_SHELL else "script.js"
         folder = os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "extensions", PROBE_EXTENSION)
         os.makedirs(folder)
 
         def source(name):
             with open(os.path.join(PROBE_SOURCE, name), encoding="utf-8") as text:
                 return text.read()
-        for name, text in (("metadata.json", source("metadata.json")),
+        metadata = {**json.loads(source("metadata.json")), "shell-version": [str(shell)]}
+        for name, text in (("metadata.json", json.dumps(metadata, indent=4)),
                            ("extension.js", source(form).replace("//@PROBE@\n", source("probe.js")))):
             with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
                 out.write(text)

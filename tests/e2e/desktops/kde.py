@@ -1,5 +1,5 @@
-"""KDE Plasma on X11 (5.27 on Debian 12, 6.3 on Debian 13): kwin_x11 and
-plasmashell on the test's own Xvfb,
+"""KDE Plasma on X11 (5.27 and 6.3 to 6.7 so far): kwin_x11 and plasmashell
+on the test's own Xvfb,
 with a panel that holds the system tray alone, as a user's own layout would
 have it.
 
@@ -15,7 +15,7 @@ import json
 import os
 import sys
 
-from desktop import TITLE, Desktop, debian_release, wait_until
+from desktop import TITLE, Desktop, by_version, installed_version, wait_until
 
 # What a Plasma session gives its programs. kded, which hosts the
 # StatusNotifierWatcher, is started by the session bus with the bus's
@@ -36,8 +36,8 @@ SHELL_ENVIRONMENT = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 ITEM_NAME = TITLE
 
 
-class _Release:
-    """What one release's Plasma is called and calls things."""
+class _PlasmaNames:
+    """What one major version of Plasma is called and calls things."""
 
     def __init__(self, session_version, arrow_names, open_sign):
         self.session_version = session_version
@@ -47,12 +47,13 @@ class _Release:
         self.open_sign = open_sign
 
 
-RELEASES = {
+# By the version of the installed plasmashell.
+NAMES_BY_VERSION = {
     # Plasma 5 names the arrow the same in both states; the open pop-up
     # shows a pin.
-    "12": _Release("5", ("Expand System Tray",), ("Keep Open", "check box")),
+    (5,): _PlasmaNames("5", ("Expand System Tray",), ("Keep Open", "check box")),
     # Plasma 6 names the arrow by what a click on it does.
-    "13": _Release("6", ("Show hidden icons", "Close popup"), ("Close popup", "push button")),
+    (6,): _PlasmaNames("6", ("Show hidden icons", "Close popup"), ("Close popup", "push button")),
 }
 
 # The tray keeps an item by its id, which Qt (on Plasma 6 KDE's platform
@@ -115,13 +116,13 @@ class Plasma(Desktop):
     """A Plasma session; `hidden` sets the program "always hidden" in the
     system tray's settings."""
 
-    checked_on = {"12": "Plasma 5.27", "13": "Plasma 6.3"}
+    needs = ("kwin_x11", "plasmashell")
 
     def __init__(self, name, hidden=False):
         super().__init__(name)
         self.hidden = hidden
-        self.release = RELEASES[debian_release()]
-        self.env.update(SESSION_ENVIRONMENT, KDE_SESSION_VERSION=self.release.session_version)
+        self.names = by_version(NAMES_BY_VERSION, installed_version("plasmashell"))
+        self.env.update(SESSION_ENVIRONMENT, KDE_SESSION_VERSION=self.names.session_version)
         self.plasmashell = None
 
     def start(self):
@@ -158,13 +159,13 @@ class Plasma(Desktop):
         return None
 
     def _arrow(self):
-        return self._shown(*self.release.arrow_names)
+        return self._shown(*self.names.arrow_names)
 
     def _item(self):
         return self._shown(ITEM_NAME)
 
     def _popup_open(self):
-        name, role = self.release.open_sign
+        name, role = self.names.open_sign
         return self._shown(name, role=role) is not None
 
     def _settled(self, where, what):

@@ -133,7 +133,7 @@ class Sway(Desktop):
     """A sway session with waybar. native: the program on Wayland itself;
     otherwise as sway starts it, which makes it choose XWayland."""
 
-    checked_on = {"12": "sway 1.7, waybar 0.9", "13": "sway 1.10, waybar 0.12"}
+    needs = ("sway", "waybar")
 
     def __init__(self, name, native=False):
         super().__init__(name)
