@@ -1,15 +1,15 @@
+#include "desktop/alert_sound_module.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/display_check.h"
-#include "runtime/display_platform.h"
-#include "runtime/message_boxes.h"
-#include "runtime/program_directory.h"
-#include "runtime/save_at_exit.h"
-#include "desktop/alert_sound_module.h"
+#include "desktop/display_platform.h"
 #include "desktop/qt_message_boxes.h"
 #include "desktop/qt_tray_icon.h"
+#include "desktop/save_at_exit.h"
 #include "desktop/session.h"
 #include "desktop/standard_streams.h"
 #include "desktop/termination.h"
+#include "files/program_directory.h"
+#include "services/message_boxes.h"
 #include "window/app_icon.h"
 #include "window/reminder_window.h"
 
@@ -41,8 +41,8 @@ std::vector<char *> withPlatformChoice(int argc, char *argv[], QByteArray &optio
 
 int main(int argc, char *argv[])
 {
-    runtime::secureStandardStreams();
-    runtime::keepRunningPastFileSizeLimit();
+    desktop::secureStandardStreams();
+    desktop::keepRunningPastFileSizeLimit();
     // The window repaints a few dozen pixels once a second. A shared-memory
     // image costs a round trip to the X server (a second wake-up) on every
     // repaint; sending the pixels over the connection costs none.
@@ -59,13 +59,13 @@ int main(int argc, char *argv[])
         qputenv("NO_AT_BRIDGE", "1");
         ownVariables.append("NO_AT_BRIDGE");
     }
-    if (!runtime::displayReachable()) {
+    if (!desktop::displayReachable()) {
         std::fputs("Nie można wyświetlić okna programu: brak połączenia z ekranem "
                    "(sprawdź zmienne DISPLAY i WAYLAND_DISPLAY).\n", stderr);
         return 1;
     }
     QByteArray platformOption("-platform");
-    QByteArray platform = runtime::preferredPlatform(runtime::currentSessionEnvironment());
+    QByteArray platform = desktop::preferredPlatform(desktop::currentSessionEnvironment());
     std::vector<char *> arguments = withPlatformChoice(argc, argv, platformOption, platform);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
     QApplication app(argumentCount, arguments.data());
@@ -74,8 +74,8 @@ int main(int argc, char *argv[])
     // program shows as its name. The instance half stays the program file's
     // name, "vizozedidorizar", as the package's desktop entry expects
     // (StartupWMClass); that entry's name is also the Wayland app id.
-    QApplication::setApplicationName(runtime::applicationTitle);
-    QApplication::setApplicationDisplayName(runtime::applicationTitle);
+    QApplication::setApplicationName(services::applicationTitle);
+    QApplication::setApplicationDisplayName(services::applicationTitle);
     QGuiApplication::setDesktopFileName(QStringLiteral("vizozedidorizar"));
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     QApplication::setWindowIcon(window::applicationIcon());
@@ -90,23 +90,23 @@ int main(int argc, char *argv[])
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPolish);
 
-    runtime::DesktopShell shell(ownVariables);
-    runtime::QtMessageBoxes messageBoxes;
-    const QString programDirectory = runtime::programDirectory();
-    runtime::AlertSoundModule sound(programDirectory);
-    runtime::QtTrayIcon trayIcon(window::applicationIcon(), runtime::applicationTitle);
+    desktop::DesktopShell shell(ownVariables);
+    desktop::QtMessageBoxes messageBoxes;
+    const QString programDirectory = files::programDirectory();
+    desktop::AlertSoundModule sound(programDirectory);
+    desktop::QtTrayIcon trayIcon(window::applicationIcon(), services::applicationTitle);
     window::ReminderWindow form({shell, messageBoxes, sound, trayIcon, programDirectory});
     messageBoxes.setOwner(&form);
 
     // The session's end and termination requests end the program like the
     // window's close, so the target is saved and no tray icon is left behind;
     // nobody waits on a message then. A checkpoint only saves.
-    runtime::routeSessionRequests([&form] { form.saveForCheckpoint(); }, [&form] { form.endUnattended(); });
-    runtime::routeTerminationRequests([&form] { form.endUnattended(); });
+    desktop::routeSessionRequests([&form] { form.saveForCheckpoint(); }, [&form] { form.endUnattended(); });
+    desktop::routeTerminationRequests([&form] { form.endUnattended(); });
 
     // Where a library ends the process itself, the display or the session
     // manager gone, the typed target is saved all the same.
-    runtime::SaveAtExit saveAtExit([&form] { form.saveAtAbruptEnd(); });
+    desktop::SaveAtExit saveAtExit([&form] { form.saveAtAbruptEnd(); });
 
     form.showCentred();
     return QApplication::exec();

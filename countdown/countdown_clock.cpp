@@ -1,17 +1,17 @@
 #include "countdown/countdown_clock.h"
 
-#include "runtime/number_text.h"
+#include "files/number_text.h"
 
 #include <utility>
 
 namespace countdown {
 
-using runtime::lenientParse;
-using runtime::numberToText;
-using runtime::strictParse;
+using files::lenientParse;
+using files::numberToText;
+using files::strictParse;
 
-CountdownClock::CountdownClock(Hooks hooks)
-    : m_hooks(std::move(hooks))
+CountdownClock::CountdownClock(Window window)
+    : m_window(std::move(window))
 {
 }
 
@@ -20,25 +20,25 @@ void CountdownClock::restart()
     m_values.elapsedMinutes = numberToText(0);
     m_values.tickCount = 0;
     m_values.running = true;
-    m_hooks.changed();
+    m_window.changed();
 }
 
 void CountdownClock::stop()
 {
     m_values.running = false;
-    m_hooks.stopTicking();
+    m_window.stopTicking();
     m_values.tickCount = 0;
     m_values.elapsedMinutes = stoppedText;
-    m_hooks.changed();
+    m_window.changed();
 }
 
 void CountdownClock::tick()
 {
     advanceTickCount();
     completeMinuteIfDue();
-    m_hooks.changed();
+    m_window.changed();
     if (targetReached())
-        m_hooks.expired();
+        m_window.expired();
 }
 
 void CountdownClock::advanceTickCount()
@@ -61,7 +61,7 @@ void CountdownClock::completeMinuteIfDue()
 
 bool CountdownClock::targetReached() const
 {
-    const double target = lenientParse(m_hooks.readTarget());
+    const double target = lenientParse(m_window.readTarget());
     const auto elapsed = strictParse(m_values.elapsedMinutes);
     return elapsed && *elapsed == target;
 }

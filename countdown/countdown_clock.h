@@ -23,7 +23,8 @@ struct CountdownValues {
 // afresh on every tick, so typing into it takes effect at the next tick.
 class CountdownClock {
 public:
-    struct Hooks {
+    // What the clock asks of the window that shows it.
+    struct Window {
         std::function<QString()> readTarget;
         // After every change of the values, so the window shows them before
         // anything waits for the user.
@@ -33,7 +34,7 @@ public:
         std::function<void()> stopTicking;
     };
 
-    explicit CountdownClock(Hooks hooks);
+    explicit CountdownClock(Window window);
 
     const CountdownValues &values() const { return m_values; }
     bool isRunning() const { return m_values.running; }
@@ -50,7 +51,7 @@ private:
     bool targetReached() const;
 
     CountdownValues m_values;
-    Hooks m_hooks;
+    Window m_window;
 };
 
 } // namespace countdown

@@ -1,5 +1,7 @@
 #include "countdown/expiry_alert.h"
 
+#include <utility>
+
 namespace countdown {
 namespace {
 
@@ -49,17 +51,18 @@ QString targetForQuestion(const QString &typed)
 QString alertPrompt(const QString &targetText)
 {
     return QStringLiteral("Minęło ") + targetForQuestion(targetText)
-        + QStringLiteral(" minut, możesz odświeżyć stronę w Trelk") + QStringLiteral("\r\n")
-        + QStringLiteral("Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa"
-                         " a potem kliknij w przycisk Ukryj")
-        + QStringLiteral("\r\n\r\n") + QStringLiteral("Czy włączyć stronę Trelk'a?");
+        + QStringLiteral(" minut, możesz odświeżyć stronę w Trelk\n"
+                         "Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa"
+                         " a potem kliknij w przycisk Ukryj\n"
+                         "\n"
+                         "Czy włączyć stronę Trelk'a?");
 }
 
-ExpiryAlert::ExpiryAlert(CountdownClock &clock, AlertWindow &window, runtime::AlertSound &sound,
-                         runtime::MessageBoxes &messageBoxes,
+ExpiryAlert::ExpiryAlert(CountdownClock &clock, Window window, services::AlertSound &sound,
+                         services::MessageBoxes &messageBoxes,
                          const files::ProgramFiles &programFiles, links::AddressOpener &opener)
     : m_clock(clock)
-    , m_window(window)
+    , m_window(std::move(window))
     , m_sound(sound)
     , m_messageBoxes(messageBoxes)
     , m_programFiles(programFiles)

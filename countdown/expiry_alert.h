@@ -3,10 +3,12 @@
 #include "countdown/countdown_clock.h"
 #include "files/program_files.h"
 #include "links/address_opener.h"
-#include "runtime/alert_sound.h"
-#include "runtime/message_boxes.h"
+#include "services/alert_sound.h"
+#include "services/message_boxes.h"
 
 #include <QString>
+
+#include <functional>
 
 namespace countdown {
 
@@ -22,36 +24,34 @@ QString targetForQuestion(const QString &typed);
 // targetForQuestion() gives it.
 QString alertPrompt(const QString &targetText);
 
-// What the alert needs of the window it brings back.
-class AlertWindow {
-public:
-    virtual ~AlertWindow() = default;
-    virtual void removeFromTray() = 0;
-    virtual void showWindow() = 0;
-    // Returns once the question can be asked without coming under the shown
-    // window: at once where the window manager keeps it above the window,
-    // elsewhere once the window is in front or after a short while if the
-    // window manager does not bring it there; false if the program is
-    // ending meanwhile.
-    virtual bool waitInFront() = 0;
-    virtual QString targetText() const = 0;
-};
-
 // Runs when the count reaches the target: out of the tray, count stopped,
 // sound, window back, and the question whether to open the service's page.
 class ExpiryAlert {
 public:
-    ExpiryAlert(CountdownClock &clock, AlertWindow &window, runtime::AlertSound &sound,
-                runtime::MessageBoxes &messageBoxes, const files::ProgramFiles &programFiles,
+    // What the alert asks of the window it brings back.
+    struct Window {
+        std::function<void()> removeFromTray;
+        std::function<void()> showWindow;
+        // Returns once the question can be asked without coming under the
+        // shown window: at once where the window manager keeps it above the
+        // window, elsewhere once the window is in front or after a short
+        // while if the window manager does not bring it there; false if the
+        // program is ending meanwhile.
+        std::function<bool()> waitInFront;
+        std::function<QString()> targetText;
+    };
+
+    ExpiryAlert(CountdownClock &clock, Window window, services::AlertSound &sound,
+                services::MessageBoxes &messageBoxes, const files::ProgramFiles &programFiles,
                 links::AddressOpener &opener);
 
     void run();
 
 private:
     CountdownClock &m_clock;
-    AlertWindow &m_window;
-    runtime::AlertSound &m_sound;
-    runtime::MessageBoxes &m_messageBoxes;
+    Window m_window;
+    services::AlertSound &m_sound;
+    services::MessageBoxes &m_messageBoxes;
     const files::ProgramFiles &m_programFiles;
     links::AddressOpener &m_opener;
 };

@@ -1,21 +1,21 @@
 #include "desktop/alert_sound_module.h"
 
 #include "desktop/module_function.h"
-#include "runtime/message_boxes.h"
-#include "runtime/program_directory.h"
+#include "files/program_directory.h"
+#include "services/message_boxes.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <utility>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 // Only from beside the program: a module found anywhere else (the build
 // folder, the current folder) could be anyone's code.
 QFunctionPointer loadPlayer(const QString &programDirectory)
 {
-    const QString modulePath = pathInDirectory(programDirectory, QStringLiteral(ALERT_SOUND_MODULE_FILE));
+    const QString modulePath = files::pathInDirectory(programDirectory, QStringLiteral(ALERT_SOUND_MODULE_FILE));
     if (modulePath.isEmpty())
         return nullptr;
     return moduleFunction(modulePath, "zadaridPlayAlertSound");
@@ -46,7 +46,7 @@ void AlertSoundModule::play(const QString &path)
     prepare();
     if (!m_play || !playableFile(path))
         return;
-    m_play(QFile::encodeName(path).constData(), applicationTitle.toUtf8().constData());
+    m_play(QFile::encodeName(path).constData(), services::applicationTitle.toUtf8().constData());
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "runtime/alert_sound.h"
+#include "services/alert_sound.h"
 
 #include <QString>
 
-namespace runtime {
+namespace desktop {
 
 // Plays the alert through the desktop's sound server. The player comes from
 // a module beside the program, loaded on first use, so the program starts
 // without the sound libraries. Without the module there the alert is silent,
 // as without a sound server.
-class AlertSoundModule final : public AlertSound {
+class AlertSoundModule final : public services::AlertSound {
 public:
     explicit AlertSoundModule(QString programDirectory);
     void play(const QString &path) override;
@@ -23,4 +23,4 @@ private:
     PlayFunction m_play = nullptr;
 };
 
-} // namespace runtime
+} // namespace desktop

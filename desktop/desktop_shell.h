@@ -1,16 +1,16 @@
 #pragma once
 
-#include "runtime/shell.h"
+#include "services/shell.h"
 
 #include <QByteArrayList>
 #include <QObject>
 
-namespace runtime {
+namespace desktop {
 
 // Opens addresses through the desktop's opener: xdg-open on Linux and the
 // BSDs, the system's own elsewhere. The address goes to it as one argument,
 // exactly as given; no command line is ever built.
-class DesktopShell final : public Shell {
+class DesktopShell final : public services::Shell {
 public:
     // ownVariables: the environment variables the program set for itself;
     // what it starts gets the user's environment without them.
@@ -27,4 +27,4 @@ private:
     QObject m_pending;
 };
 
-} // namespace runtime
+} // namespace desktop

@@ -1,10 +1,10 @@
 #pragma once
 
-namespace runtime {
+namespace desktop {
 
 // Whether the window system that Qt will pick can be reached. Qt itself
 // aborts (a core dump on many systems) when it cannot, so the program asks
 // first and ends with a message of its own.
 bool displayReachable();
 
-} // namespace runtime
+} // namespace desktop

@@ -3,7 +3,7 @@
 #include <QFunctionPointer>
 #include <QString>
 
-namespace runtime {
+namespace desktop {
 
 // The function `name` of the module (a shared library) at `path`, loaded and
 // kept for the rest of the run; none when the file is missing, is no plain
@@ -11,4 +11,4 @@ namespace runtime {
 // function. Loading never waits for another process.
 QFunctionPointer moduleFunction(const QString &path, const char *name);
 
-} // namespace runtime
+} // namespace desktop

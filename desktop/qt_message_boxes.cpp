@@ -1,6 +1,6 @@
 #include "desktop/qt_message_boxes.h"
 
-#include "runtime/centring.h"
+#include "desktop/centring.h"
 #include "desktop/window_frame.h"
 
 #include <QAbstractButton>
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 // The window manager draws the title in a bold face beside its buttons: an
@@ -108,10 +108,9 @@ private:
 // Modal, titled with the application title, showing the text as it is.
 void prepare(QMessageBox &box, const QString &text)
 {
-    box.setWindowTitle(applicationTitle);
+    box.setWindowTitle(services::applicationTitle);
     box.setTextFormat(Qt::PlainText);
-    QString shown = text;
-    box.setText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);
 }
 
@@ -147,4 +146,4 @@ QWidget *QtMessageBoxes::shownOwner() const
     return m_owner && m_owner->isVisible() ? m_owner.data() : nullptr;
 }
 
-} // namespace runtime
+} // namespace desktop

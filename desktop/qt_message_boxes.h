@@ -1,15 +1,15 @@
 #pragma once
 
-#include "runtime/message_boxes.h"
+#include "services/message_boxes.h"
 
 #include <QPointer>
 #include <QWidget>
 
-namespace runtime {
+namespace desktop {
 
 // Message boxes as Qt dialogs: modal, above the program's window, titled with
 // the application title, with Polish button texts whatever the locale.
-class QtMessageBoxes final : public MessageBoxes {
+class QtMessageBoxes final : public services::MessageBoxes {
 public:
     void setOwner(QWidget *owner) { m_owner = owner; }
     bool ask(const QString &question) override;
@@ -21,4 +21,4 @@ private:
     QPointer<QWidget> m_owner;
 };
 
-} // namespace runtime
+} // namespace desktop

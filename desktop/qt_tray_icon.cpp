@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 // Qt's XEmbed icon is a window of its own, which Qt names so: its X11
@@ -34,19 +34,19 @@ TrayActivations::TrayActivations(TrayHostKind host)
 // Qt makes a double click of two presses on the icon's window even where
 // the first went to the open pop-up menu, which it only closed: that double
 // click, half of it on the menu, is dropped with the menu's click.
-std::optional<TrayGesture> TrayActivations::gestureFor(QSystemTrayIcon::ActivationReason reason)
+std::optional<services::TrayGesture> TrayActivations::gestureFor(QSystemTrayIcon::ActivationReason reason)
 {
     const bool clickedBefore = std::exchange(m_clickedIcon, reason == QSystemTrayIcon::Trigger);
     switch (reason) {
     case QSystemTrayIcon::DoubleClick:
         if (m_host == TrayHostKind::XEmbed && !clickedBefore)
             break;
-        return TrayGesture::Restore;
+        return services::TrayGesture::Restore;
     case QSystemTrayIcon::Context:
-        return TrayGesture::OpenMenu;
+        return services::TrayGesture::OpenMenu;
     case QSystemTrayIcon::Trigger:
         if (m_host == TrayHostKind::StatusNotifier)
-            return TrayGesture::Restore;
+            return services::TrayGesture::Restore;
         break;
     case QSystemTrayIcon::MiddleClick:
     case QSystemTrayIcon::Unknown:
@@ -106,7 +106,7 @@ void QtTrayIcon::settleHostKind()
     m_host = host;
     QObject::connect(m_trayIcon.get(), &QSystemTrayIcon::activated,
                      [this, activations = TrayActivations(host)](QSystemTrayIcon::ActivationReason reason) mutable {
-                         const std::optional<TrayGesture> gesture = activations.gestureFor(reason);
+                         const std::optional<services::TrayGesture> gesture = activations.gestureFor(reason);
                          if (gesture && m_handler)
                              m_handler(*gesture);
                      });
@@ -170,4 +170,4 @@ void QtTrayIcon::setMenu(QMenu *menu)
     m_menu = menu;
 }
 
-} // namespace runtime
+} // namespace desktop

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/status_notifier_host.h"
-#include "runtime/tray_icon.h"
+#include "services/tray_icon.h"
 
 #include <QIcon>
 #include <QString>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-namespace runtime {
+namespace desktop {
 
 // Where the icon sits: an XEmbed tray, or a StatusNotifierItem host, which
 // draws the icon's menu itself and has a primary action instead of clicks.
@@ -21,7 +21,7 @@ class TrayActivations {
 public:
     explicit TrayActivations(TrayHostKind host);
 
-    std::optional<TrayGesture> gestureFor(QSystemTrayIcon::ActivationReason reason);
+    std::optional<services::TrayGesture> gestureFor(QSystemTrayIcon::ActivationReason reason);
 
 private:
     TrayHostKind m_host;
@@ -32,7 +32,7 @@ private:
 
 // The tray icon over QSystemTrayIcon: an XEmbed tray or a StatusNotifierItem
 // host, whichever Qt chose. Made on first use: most runs never hide.
-class QtTrayIcon final : public TrayIcon {
+class QtTrayIcon final : public services::TrayIcon {
 public:
     QtTrayIcon(QIcon icon, QString tip);
     ~QtTrayIcon() override;
@@ -64,4 +64,4 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
 };
 
-} // namespace runtime
+} // namespace desktop

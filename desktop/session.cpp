@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace runtime {
+namespace desktop {
 namespace {
 
 // The session manager's "die" reaches the program as a quit request from the
@@ -49,4 +49,4 @@ void routeSessionRequests(std::function<void()> save, std::function<void()> end)
     outliveSessionManager();
 }
 
-} // namespace runtime
+} // namespace desktop

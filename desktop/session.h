@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace runtime {
+namespace desktop {
 
 // Connects the desktop session's requests. A checkpoint (the user's "save
 // session", also the first step of a logout that may yet be cancelled) runs
@@ -10,4 +10,4 @@ namespace runtime {
 // session manager is told not to start the program again at the next login.
 void routeSessionRequests(std::function<void()> save, std::function<void()> end);
 
-} // namespace runtime
+} // namespace desktop

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace runtime {
+namespace desktop {
 
 // Keeps the program going when its session manager goes away (it crashed or
 // was killed): the session's library would otherwise end the process. A
@@ -9,4 +9,4 @@ namespace runtime {
 // end). Where the platform has no such library, nothing happens.
 void outliveSessionManager();
 
-} // namespace runtime
+} // namespace desktop

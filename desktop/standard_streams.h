@@ -1,6 +1,6 @@
 #pragma once
 
-namespace runtime {
+namespace desktop {
 
 // Makes the standard streams safe to use before the program opens anything:
 // one that was closed (some launchers start programs so) is opened on the
@@ -9,4 +9,4 @@ namespace runtime {
 // to an error stream that nobody reads any more never ends the program.
 void secureStandardStreams();
 
-} // namespace runtime
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace runtime {
+namespace desktop {
 
 // Makes the hidden window's next map come up normal rather than minimised.
 // Qt on X11 asks for a minimised start once the window was minimised by the
@@ -11,4 +11,4 @@ namespace runtime {
 // platform keeps no such request, nothing happens.
 void startNormal(QWidget *window);
 
-} // namespace runtime
+} // namespace desktop

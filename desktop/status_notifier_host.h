@@ -4,7 +4,7 @@
 
 class QObject;
 
-namespace runtime {
+namespace desktop {
 
 // What the desktop's StatusNotifierWatcher said when asked whether a host
 // draws its items: there is none on the session bus (or no bus), it answered
@@ -25,4 +25,4 @@ void askStatusNotifierWatcher(QObject *context, std::function<void(WatcherAnswer
 // asked only of a watcher that has just answered.
 bool statusNotifierItemOfThisProcess();
 
-} // namespace runtime
+} // namespace desktop

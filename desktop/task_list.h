@@ -1,6 +1,6 @@
 #pragma once
 
-namespace runtime {
+namespace desktop {
 
 // Takes the program off the desktop's task list (its taskbar buttons) for
 // the rest of the run: every window it shows from now on, its message boxes
@@ -11,4 +11,4 @@ void leaveTaskList();
 // shown, gets its button again.
 void rejoinTaskList();
 
-} // namespace runtime
+} // namespace desktop

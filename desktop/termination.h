@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace runtime {
+namespace desktop {
 
 // Runs `close` on the user-interface thread when the process is asked to end
 // from outside (SIGTERM, SIGHUP, SIGINT where the platform has them), so the
@@ -14,4 +14,4 @@ void routeTerminationRequests(std::function<void()> close);
 // the typed target unsaved. Called first thing, before anything is written.
 void keepRunningPastFileSizeLimit();
 
-} // namespace runtime
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include <qwindowdefs.h>
 
-namespace runtime {
+namespace desktop {
 
 // Whether an XEmbed tray has taken in the window of a tray icon: put it
 // inside a window of its own and mapped it there. A tray that holds the
@@ -11,4 +11,4 @@ namespace runtime {
 // icon counts as taken in.
 bool embeddedInTray(WId iconWindow);
 
-} // namespace runtime
+} // namespace desktop

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace runtime {
+namespace desktop {
 
 // The frame the window manager will draw around the window, asked before the
 // window is first shown, so that it can be placed frame and all. Asked as it
@@ -38,4 +38,4 @@ QMarginsF expectedFrameMargins(QWidget *window);
 void whenFrameDiffers(QWidget *window, const QMarginsF &expected,
                       std::function<void(const QMarginsF &frame)> changed);
 
-} // namespace runtime
+} // namespace desktop

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace runtime {
+namespace desktop {
 
 // Whether the window manager keeps a window's question above the window
 // whatever order the two reach the screen in. X11 window managers stack a
@@ -9,4 +9,4 @@ namespace runtime {
 // and gives the keyboard to the last, and elsewhere the program cannot tell.
 bool questionsStayAboveTheirWindow();
 
-} // namespace runtime
+} // namespace desktop

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/file_save.h"
+#include "files/file_save.h"
 
 #include <QString>
 
@@ -23,7 +23,6 @@ class ProgramFiles {
 public:
     explicit ProgramFiles(QString directory);
 
-    const QString &directory() const { return m_directory; }
     QString pathOf(const QString &fileName) const;
 
     // The first line of the file, byte for byte, or "admin". Read afresh on
@@ -37,7 +36,7 @@ public:
     // Stores the number the target text makes. On failure the previous file
     // stays as it was and the result says why. Without a program directory
     // nothing is read and nothing is written anywhere.
-    runtime::WriteResult saveTargetMinutes(const QString &targetText) const;
+    files::WriteResult saveTargetMinutes(const QString &targetText) const;
 
 private:
     QString m_directory;

@@ -2,7 +2,7 @@
 
 namespace links {
 
-AddressOpener::AddressOpener(runtime::Shell &shell, runtime::MessageBoxes &messageBoxes)
+AddressOpener::AddressOpener(services::Shell &shell, services::MessageBoxes &messageBoxes)
     : m_shell(shell)
     , m_messageBoxes(messageBoxes)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/message_boxes.h"
-#include "runtime/shell.h"
+#include "services/message_boxes.h"
+#include "services/shell.h"
 
 #include <QString>
 
@@ -12,13 +12,13 @@ inline const QString openFailedMessage = QStringLiteral("Błąd przy otwieraniu 
 // Hands an address to the desktop and tells the user when it is refused.
 class AddressOpener {
 public:
-    AddressOpener(runtime::Shell &shell, runtime::MessageBoxes &messageBoxes);
+    AddressOpener(services::Shell &shell, services::MessageBoxes &messageBoxes);
 
     void openAddress(const QByteArray &address);
 
 private:
-    runtime::Shell &m_shell;
-    runtime::MessageBoxes &m_messageBoxes;
+    services::Shell &m_shell;
+    services::MessageBoxes &m_messageBoxes;
 };
 
 } // namespace links

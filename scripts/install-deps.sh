@@ -7,7 +7,7 @@ set -euo pipefail
 
 program_packages=(
   cmake g++ make pkgconf
-  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev libsndfile1-dev
+  qt6-base-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev libsndfile1-dev
   # What the program meets as it runs: Qt's X11 and Wayland platforms, a
   # font for its window, the desktop's opener for its links.
   qt6-qpa-plugins qt6-wayland fonts-dejavu-core xdg-utils
@@ -15,7 +15,8 @@ program_packages=(
 
 test_packages=(
   libgtest-dev
-  libqt6multimedia6 gstreamer1.0-plugins-base
+  # The plain sound player (platform.cmake), which the tests' plain build builds.
+  qt6-multimedia-dev
   # tint2 stands as the XEmbed tray: the one such tray all three releases have.
   xvfb openbox tint2 xdotool x11-utils wmctrl libx11-6 xclip
   mutter qt6-gtk-platformtheme weston xwayland

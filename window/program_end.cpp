@@ -7,11 +7,11 @@
 
 namespace window {
 
-ProgramEnd::ProgramEnd(const files::ProgramFiles &programFiles, runtime::MessageBoxes &messageBoxes,
-                       Steps steps)
+ProgramEnd::ProgramEnd(const files::ProgramFiles &programFiles, services::MessageBoxes &messageBoxes,
+                       Window window)
     : m_programFiles(programFiles)
     , m_messageBoxes(messageBoxes)
-    , m_steps(std::move(steps))
+    , m_window(std::move(window))
 {
 }
 
@@ -48,15 +48,15 @@ void ProgramEnd::end(Witness witness)
     if (m_ending)
         return;
     m_ending = true;
-    m_steps.stopCounting();
+    m_window.stopCounting();
     saveTargetMinutes(witness);
-    m_steps.removeIcon();
+    m_window.removeIcon();
     QCoreApplication::exit(0);
 }
 
 void ProgramEnd::saveTargetMinutes(Witness witness)
 {
-    const runtime::WriteResult result = m_programFiles.saveTargetMinutes(m_steps.targetText());
+    const files::WriteResult result = m_programFiles.saveTargetMinutes(m_window.targetText());
     if (result.ok)
         return;
     const QString message = saveFailedMessage + QStringLiteral(": ") + result.error;

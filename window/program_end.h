@@ -1,7 +1,7 @@
 #pragma once
 
 #include "files/program_files.h"
-#include "runtime/message_boxes.h"
+#include "services/message_boxes.h"
 
 #include <QString>
 
@@ -16,7 +16,8 @@ inline const QString saveFailedMessage = QStringLiteral("Nie można zapisać pli
 // termination signals all end here; whichever comes first does the work.
 class ProgramEnd {
 public:
-    struct Steps {
+    // What the program's end asks of the window.
+    struct Window {
         std::function<QString()> targetText;
         // Before the save: no tick may come while a failed save is told.
         std::function<void()> stopCounting;
@@ -24,7 +25,7 @@ public:
         std::function<void()> removeIcon;
     };
 
-    ProgramEnd(const files::ProgramFiles &programFiles, runtime::MessageBoxes &messageBoxes, Steps steps);
+    ProgramEnd(const files::ProgramFiles &programFiles, services::MessageBoxes &messageBoxes, Window window);
 
     // The user ended it: a failed save is told in a message box.
     void endByUser();
@@ -47,8 +48,8 @@ private:
     void saveTargetMinutes(Witness witness);
 
     const files::ProgramFiles &m_programFiles;
-    runtime::MessageBoxes &m_messageBoxes;
-    Steps m_steps;
+    services::MessageBoxes &m_messageBoxes;
+    Window m_window;
     bool m_ending = false;
 };
 

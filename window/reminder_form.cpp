@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QTimer>
 #include <QValidator>
 
 namespace window {
@@ -122,11 +121,6 @@ ReminderForm buildReminderForm(QWidget &window)
     form.elapsedMinutes->setBackgroundRole(QPalette::Window);
     form.elapsedMinutes->setAutoFillBackground(true);
     form.elapsedMinutes->adjustSize();
-
-    form.tick = new QTimer(&window);
-    form.tick->setObjectName(QStringLiteral("tickTimer"));
-    form.tick->setInterval(1000);
-    form.tick->setTimerType(Qt::PreciseTimer);
 
     form.restart = makeButton(&window, restartPlace);
     form.hide = makeButton(&window, hidePlace);

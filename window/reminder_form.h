@@ -5,7 +5,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class QWidget;
 
 namespace window {
@@ -20,7 +19,6 @@ struct ReminderForm {
     QPushButton *secondSite = nullptr;
     QPushButton *signUp = nullptr;
     QLineEdit *target = nullptr;
-    QTimer *tick = nullptr;
 };
 
 // The window's inner size, as the form was drawn.

@@ -1,8 +1,8 @@
 #include "window/reminder_window.h"
 
-#include "links/sites.h"
-#include "runtime/centring.h"
+#include "desktop/centring.h"
 #include "desktop/window_stacking.h"
+#include "links/sites.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
 
@@ -54,6 +54,17 @@ private:
     QEventLoop &m_loop;
 };
 
+// The count's clock: one tick a second, kept to the millisecond, where a
+// coarse timer may be a twentieth off.
+QTimer *makeTickTimer(QObject *window)
+{
+    auto *tick = new QTimer(window);
+    tick->setObjectName(QStringLiteral("tickTimer"));
+    tick->setInterval(1000);
+    tick->setTimerType(Qt::PreciseTimer);
+    return tick;
+}
+
 } // namespace
 
 ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
@@ -66,14 +77,17 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     , m_opener(services.shell, services.messageBoxes)
     , m_links(m_programFiles, m_opener)
     , m_clock({[this] { return targetText(); }, [this] { showCountdownValues(); },
-               [this] { m_alert.run(); }, [this] { m_form.tick->stop(); }})
-    , m_alert(m_clock, *this, services.sound, services.messageBoxes, m_programFiles, m_opener)
+               [this] { m_alert.run(); }, [this] { m_tick->stop(); }})
+    , m_alert(m_clock,
+              {[this] { removeFromTray(); }, [this] { showWindow(); }, [this] { return waitInFront(); },
+               [this] { return targetText(); }},
+              services.sound, services.messageBoxes, m_programFiles, m_opener)
     , m_trayGestures({[this] { showFromTray(); }, [this] { openTrayMenu(); }})
     , m_end(m_programFiles, services.messageBoxes,
-            {[this] { return targetText(); }, [this] { m_form.tick->stop(); }, [this] { removeFromTray(); }})
+            {[this] { return targetText(); }, [this] { m_tick->stop(); }, [this] { removeFromTray(); }})
 {
     setObjectName(QStringLiteral("reminderWindow"));
-    setWindowTitle(runtime::applicationTitle);
+    setWindowTitle(services::applicationTitle);
     setWindowIcon(applicationIcon());
     setFont(windowFont());
     setFixedSize(reminderFormSize());
@@ -81,10 +95,11 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     // made at that size and the answer comes while the controls are built.
     m_frameQuestion.emplace(this);
     m_form = buildReminderForm(*this);
-    m_dock = std::make_unique<TrayDock>(*this, m_trayIcon, *m_form.tick, [this] { showWindow(); });
+    m_tick = makeTickTimer(this);
+    m_dock = std::make_unique<TrayDock>(*this, m_trayIcon, *m_tick, [this] { showWindow(); });
     createMenu();
     connectCommands();
-    m_trayIcon.setGestureHandler([this](runtime::TrayGesture gesture) { m_trayGestures.perform(gesture); });
+    m_trayIcon.setGestureHandler([this](services::TrayGesture gesture) { m_trayGestures.perform(gesture); });
     m_trayIcon.setMenu(m_trayMenu);
     // Whatever ends the event loop, a library too (Qt's X11 platform, once
     // the display's connection breaks, ends it with an error status), the
@@ -129,7 +144,7 @@ void ReminderWindow::connectCommands()
     connect(m_form.firstSite, &QPushButton::clicked, this, [this] { m_links.openFirstSite(); });
     connect(m_form.secondSite, &QPushButton::clicked, this, [this] { m_links.openSecondSite(); });
     connect(m_form.signUp, &QPushButton::clicked, this, [this] { m_links.openSignUp(); });
-    connect(m_form.tick, &QTimer::timeout, this, [this] {
+    connect(m_tick, &QTimer::timeout, this, [this] {
         m_clock.tick();
         m_dock->checkTrayOnTick();
     });
@@ -142,14 +157,14 @@ void ReminderWindow::showCentred()
     const QMarginsF frame = m_frameQuestion->answer();
     centreByFrame(frame);
     show();
-    runtime::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
+    desktop::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
 }
 
 void ReminderWindow::centreByFrame(const QMarginsF &frame)
 {
     const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QSizeF outer = QSizeF(size()).grownBy(frame);
-    const QPointF corner = runtime::centredOn(workArea, outer);
+    const QPointF corner = desktop::centredOn(workArea, outer);
     setGeometry(QRect((corner + QPointF(frame.left(), frame.top())).toPoint(), size()));
 }
 
@@ -168,7 +183,7 @@ void ReminderWindow::restartCountdown()
 {
     m_clock.restart();
     // A fresh second: the first tick comes a full second after the click.
-    m_form.tick->start();
+    m_tick->start();
     // The alert can come only while counting. Its sound player and the
     // question's icon, slow to make the first time, are made now, once the
     // timer runs, so that neither delays the question when the time is up.
@@ -206,7 +221,7 @@ bool ReminderWindow::waitInFront()
 {
     // The question belongs to the window: where the window manager keeps it
     // above the window whichever reaches the screen first, it is asked at once.
-    if (m_end.ending() || runtime::questionsStayAboveTheirWindow())
+    if (m_end.ending() || desktop::questionsStayAboveTheirWindow())
         return !m_end.ending();
     QWindow *window = windowHandle();
     if (!window || FrontWatch::inFront(window))

@@ -2,14 +2,14 @@
 
 #include "countdown/countdown_clock.h"
 #include "countdown/expiry_alert.h"
+#include "desktop/window_frame.h"
 #include "files/program_files.h"
 #include "links/address_opener.h"
 #include "links/web_links.h"
-#include "runtime/alert_sound.h"
-#include "runtime/message_boxes.h"
-#include "runtime/shell.h"
-#include "runtime/tray_icon.h"
-#include "desktop/window_frame.h"
+#include "services/alert_sound.h"
+#include "services/message_boxes.h"
+#include "services/shell.h"
+#include "services/tray_icon.h"
 #include "window/program_end.h"
 #include "window/reminder_form.h"
 #include "window/tray_dock.h"
@@ -22,6 +22,7 @@
 #include <optional>
 
 class QMenu;
+class QTimer;
 
 namespace window {
 
@@ -29,16 +30,16 @@ inline const QString hideQuestion = QStringLiteral("Chcesz ukryÄ‡ program bez wÅ
 
 // What the window works through: the desktop's services, replaceable in tests.
 struct ReminderWindowServices {
-    runtime::Shell &shell;
-    runtime::MessageBoxes &messageBoxes;
-    runtime::AlertSound &sound;
-    runtime::TrayIcon &trayIcon;
+    services::Shell &shell;
+    services::MessageBoxes &messageBoxes;
+    services::AlertSound &sound;
+    services::TrayIcon &trayIcon;
     QString programDirectory;
 };
 
 // The program's only window: the count, the target minutes, the commands and
 // the link buttons; its tray icon and pop-up menu while it is put away.
-class ReminderWindow final : public QWidget, private countdown::AlertWindow {
+class ReminderWindow final : public QWidget {
     Q_OBJECT
 
 public:
@@ -48,7 +49,6 @@ public:
     // Shows the window, frame included, centred in the screen's work area,
     // as at program start.
     void showCentred();
-    const countdown::CountdownValues &countdownValues() const { return m_clock.values(); }
     const TrayGestureDispatcher &trayGestures() const { return m_trayGestures; }
 
     // The ends and saves that come from outside the window (see ProgramEnd).
@@ -71,18 +71,17 @@ private:
     void showFromTray();
     void openTrayMenu();
 
-    // countdown::AlertWindow
-    void removeFromTray() override;
-    void showWindow() override;
-    bool waitInFront() override;
-    QString targetText() const override;
+    void removeFromTray();
+    void showWindow();
+    bool waitInFront();
+    QString targetText() const;
 
     // Asked as the window is built, once it has its size.
-    std::optional<runtime::FrameQuestion> m_frameQuestion;
+    std::optional<desktop::FrameQuestion> m_frameQuestion;
     files::ProgramFiles m_programFiles;
-    runtime::MessageBoxes &m_messageBoxes;
-    runtime::TrayIcon &m_trayIcon;
-    runtime::AlertSound &m_sound;
+    services::MessageBoxes &m_messageBoxes;
+    services::TrayIcon &m_trayIcon;
+    services::AlertSound &m_sound;
     links::AddressOpener m_opener;
     links::WebLinks m_links;
     countdown::CountdownClock m_clock;
@@ -90,7 +89,8 @@ private:
     TrayGestureDispatcher m_trayGestures;
     ProgramEnd m_end;
     ReminderForm m_form;
-    // Made once the form's timer is there.
+    QTimer *m_tick = nullptr;
+    // Made once the timer is there.
     std::unique_ptr<TrayDock> m_dock;
     QMenu *m_trayMenu = nullptr;
 };

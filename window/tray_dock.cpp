@@ -24,7 +24,7 @@ constexpr int checksBeforeTrayGone = 3;
 
 } // namespace
 
-TrayDock::TrayDock(QWidget &window, runtime::TrayIcon &trayIcon, const QTimer &counting,
+TrayDock::TrayDock(QWidget &window, services::TrayIcon &trayIcon, const QTimer &counting,
                    std::function<void()> showWindow)
     : m_window(window)
     , m_trayIcon(trayIcon)
@@ -80,7 +80,7 @@ void TrayDock::stayOnScreen()
 
 void TrayDock::putBackInPlace()
 {
-    runtime::startNormal(&m_window);
+    desktop::startNormal(&m_window);
     if (m_placeInTray.isValid())
         m_window.setGeometry(m_placeInTray);
 }
@@ -104,7 +104,7 @@ void TrayDock::hideIntoTray()
     m_placeInTray = m_window.geometry();
     m_window.hide();
     // Once put in the tray, the program stays off the task list for the run.
-    runtime::leaveTaskList();
+    desktop::leaveTaskList();
     m_offTaskList = true;
     m_waitingForTray = false;
     m_checksWithoutTray = 0;
@@ -158,7 +158,7 @@ void TrayDock::stopWatchingTray()
 void TrayDock::leaveTrayForTaskList()
 {
     m_waitingForTray = true;
-    runtime::rejoinTaskList();
+    desktop::rejoinTaskList();
     m_offTaskList = false;
     offerMinimiseButton();
     putBackInPlace();

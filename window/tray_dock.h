@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/tray_icon.h"
+#include "services/tray_icon.h"
 
 #include <QObject>
 #include <QRect>
@@ -21,7 +21,7 @@ public:
     // `counting` is the count's timer: while it runs the tray is checked with
     // its ticks (checkTrayOnTick), with no wake-up of its own. `showWindow`
     // brings the window back as the alert does.
-    TrayDock(QWidget &window, runtime::TrayIcon &trayIcon, const QTimer &counting,
+    TrayDock(QWidget &window, services::TrayIcon &trayIcon, const QTimer &counting,
              std::function<void()> showWindow);
 
     // "Ukryj" confirmed. The window goes once the desktop has said whether
@@ -50,7 +50,7 @@ private:
     void settleMinimised(QWidget *minimised);
 
     QWidget &m_window;
-    runtime::TrayIcon &m_trayIcon;
+    services::TrayIcon &m_trayIcon;
     const QTimer &m_counting;
     std::function<void()> m_showWindow;
     QTimer *m_trayWatch;

@@ -4,23 +4,23 @@
 
 namespace window {
 
-TrayGestureDispatcher::TrayGestureDispatcher(Actions actions)
-    : m_actions(std::move(actions))
+TrayGestureDispatcher::TrayGestureDispatcher(Window window)
+    : m_window(std::move(window))
 {
 }
 
-void TrayGestureDispatcher::perform(runtime::TrayGesture gesture)
+void TrayGestureDispatcher::perform(services::TrayGesture gesture)
 {
     if (m_busy)
         return;
     m_busy = true;
     switch (gesture) {
-    case runtime::TrayGesture::Restore:
-        m_actions.showWindow();
+    case services::TrayGesture::Restore:
+        m_window.showWindow();
         break;
-    case runtime::TrayGesture::OpenMenu:
+    case services::TrayGesture::OpenMenu:
         // Stays busy until the menu closes.
-        m_actions.openMenu();
+        m_window.openMenu();
         return;
     }
     m_busy = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/tray_icon.h"
+#include "services/tray_icon.h"
 
 #include <functional>
 
@@ -11,21 +11,22 @@ namespace window {
 // is still being shown) is dropped.
 class TrayGestureDispatcher {
 public:
-    struct Actions {
+    // What the gestures ask of the window.
+    struct Window {
         std::function<void()> showWindow;
         // Opens the pop-up menu; the menu reports its closing with menuClosed().
         std::function<void()> openMenu;
     };
 
-    explicit TrayGestureDispatcher(Actions actions);
+    explicit TrayGestureDispatcher(Window window);
 
-    void perform(runtime::TrayGesture gesture);
+    void perform(services::TrayGesture gesture);
     void menuClosed();
 
     bool busy() const { return m_busy; }
 
 private:
-    Actions m_actions;
+    Window m_window;
     bool m_busy = false;
 };
 

@@ -3,10 +3,10 @@
 // Stand-ins for the desktop's services, recording what the program asks of
 // them. The core's tests and the window's tests share them.
 
-#include "runtime/alert_sound.h"
-#include "runtime/message_boxes.h"
-#include "runtime/shell.h"
-#include "runtime/tray_icon.h"
+#include "services/alert_sound.h"
+#include "services/message_boxes.h"
+#include "services/shell.h"
+#include "services/tray_icon.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -28,7 +28,7 @@ class QMenu;
 
 namespace testing_support {
 
-class RecordingShell final : public runtime::Shell {
+class RecordingShell final : public services::Shell {
 public:
     // A refusal is answered at once: the program does not care when it comes.
     void open(const QByteArray &address, std::function<void()> onFailure) override
@@ -63,7 +63,7 @@ struct ShownBox {
 // Records every box and answers the questions with the preset answers in
 // turn, then with `answer`. onShow runs while the box is up, to look at the
 // program the way the user sees it behind the box.
-class ScriptedMessageBoxes final : public runtime::MessageBoxes {
+class ScriptedMessageBoxes final : public services::MessageBoxes {
 public:
     bool ask(const QString &question) override
     {
@@ -91,7 +91,7 @@ private:
     }
 };
 
-class RecordingSound final : public runtime::AlertSound {
+class RecordingSound final : public services::AlertSound {
 public:
     void play(const QString &path) override
     {
@@ -104,7 +104,7 @@ public:
     std::function<void()> onPlay;
 };
 
-class FakeTray final : public runtime::TrayIcon {
+class FakeTray final : public services::TrayIcon {
 public:
     void askAvailable(QObject *, std::function<void(bool)> answer) override { answer(available); }
     void add() override
@@ -123,7 +123,7 @@ public:
     void setMenu(QMenu *offered) override { menu = offered; }
 
     // The user's gesture on the icon, as the tray host reports it.
-    void perform(runtime::TrayGesture gesture)
+    void perform(services::TrayGesture gesture)
     {
         ASSERT_TRUE(m_handler) << "nobody listens to the icon's gestures";
         m_handler(gesture);

@@ -26,35 +26,39 @@ namespace {
 QString expectedPrompt(const QString &targetText)
 {
     return QString::fromUtf8("Minęło ") + targetText
-        + QString::fromUtf8(" minut, możesz odświeżyć stronę w Trelk\r\n"
+        + QString::fromUtf8(" minut, możesz odświeżyć stronę w Trelk\n"
                             "Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od "
-                            "nowa a potem kliknij w przycisk Ukryj\r\n"
-                            "\r\n"
+                            "nowa a potem kliknij w przycisk Ukryj\n"
+                            "\n"
                             "Czy włączyć stronę Trelk'a?");
 }
 
-class FakeAlertWindow : public countdown::AlertWindow {
+class FakeAlertWindow {
 public:
     explicit FakeAlertWindow(std::vector<std::string> &steps)
         : m_steps(steps)
     {
     }
-    void removeFromTray() override
+    void removeFromTray()
     {
         m_steps.push_back("remove icon");
         iconShown = false;
     }
-    void showWindow() override
+    void showWindow()
     {
         m_steps.push_back("show window");
         visible = true;
     }
-    bool waitInFront() override
+    bool waitInFront()
     {
         m_steps.push_back("wait in front");
         return !endingMeanwhile;
     }
-    QString targetText() const override { return target; }
+    countdown::ExpiryAlert::Window asks()
+    {
+        return {[this] { removeFromTray(); }, [this] { showWindow(); }, [this] { return waitInFront(); },
+                [this] { return target; }};
+    }
 
     QString target = QStringLiteral("1");
     bool iconShown = true;
@@ -102,7 +106,7 @@ protected:
         [this] { alert.run(); },
         [this] { steps.push_back("stop"); },
     }};
-    countdown::ExpiryAlert alert{clock, window, sound, boxes, programFiles, opener};
+    countdown::ExpiryAlert alert{clock, window.asks(), sound, boxes, programFiles, opener};
 
     struct {
         countdown::CountdownValues values;

@@ -1,6 +1,6 @@
 // The conversions behind every value the window shows and "licz.txt" stores.
 
-#include "runtime/number_text.h"
+#include "files/number_text.h"
 
 #include "qt_printers.h"
 
@@ -10,11 +10,11 @@
 #include <iomanip>
 #include <limits>
 
-using runtime::lenientParse;
-using runtime::numberToText;
-using runtime::printNumberLine;
-using runtime::strictParse;
-using runtime::toInt32;
+using files::lenientParse;
+using files::numberToText;
+using files::printNumberLine;
+using files::strictParse;
+using files::toInt32;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The one-line files beside the program, read and written as real files.
 
+#include "files/program_directory.h"
 #include "files/program_files.h"
-#include "runtime/program_directory.h"
 
 #include "qt_printers.h"
 #include "recording_fakes.h"

@@ -1,7 +1,7 @@
 // What a failed save tells the user, by the system's error and by the kind of
 // file that stood in the way.
 
-#include "runtime/save_reasons.h"
+#include "files/posix/save_reasons.h"
 
 #include "qt_printers.h"
 
@@ -34,7 +34,7 @@ TEST(SaveReasons, EachErrorOfTheFolderInTheUsersWords)
         {EBUSY, "błąd systemu numer 16 w folderze /home/ewa/Zadarid"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(runtime::folderReason(c.error, folder), QString::fromUtf8(c.reason)) << c.error;
+        EXPECT_EQ(files::errorInFolder(c.error, folder), QString::fromUtf8(c.reason)) << c.error;
 }
 
 TEST(SaveReasons, WhatStandsInTheWayIsNamedByItsKind)
@@ -48,9 +48,9 @@ TEST(SaveReasons, WhatStandsInTheWayIsNamedByItsKind)
     };
     for (const auto &c : cases) {
         const QString kind = QString::fromUtf8(c.kind);
-        EXPECT_EQ(runtime::notARegularFile(QStringLiteral("licz.txt"), c.mode | 0644),
+        EXPECT_EQ(files::notARegularFile(QStringLiteral("licz.txt"), c.mode | 0644),
                   QStringLiteral("licz.txt to nie zwykły plik, tylko ") + kind);
-        EXPECT_EQ(runtime::linkToNoRegularFile(QStringLiteral("licz.txt"), QStringLiteral("/dev/x"), c.mode),
+        EXPECT_EQ(files::linkToNoRegularFile(QStringLiteral("licz.txt"), QStringLiteral("/dev/x"), c.mode),
                   QStringLiteral("licz.txt wskazuje na /dev/x, a to nie zwykły plik, tylko ") + kind);
     }
 }

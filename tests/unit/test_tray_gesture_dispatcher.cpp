@@ -7,7 +7,7 @@
 
 #include <functional>
 
-using runtime::TrayGesture;
+using services::TrayGesture;
 using window::TrayGestureDispatcher;
 
 namespace {

@@ -38,7 +38,7 @@ using testing_support::RecordingShell;
 using testing_support::RecordingSound;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::ShownBox;
-using runtime::TrayGesture;
+using services::TrayGesture;
 
 // What QCoreApplication::exec() returns when the window never ended it.
 constexpr int loopNotEnded = 99;

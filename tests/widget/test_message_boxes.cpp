@@ -56,7 +56,7 @@ TEST(MessageBoxes, QuestionAnswersTakOnEnterAndNieOnEscapeWithTheInformationIcon
             EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Tak"));
             EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(box->defaultButton()));
         });
-        const bool got = runtime::QtMessageBoxes().ask(QStringLiteral("Chcesz ukryć program bez włączonego odliczania?"));
+        const bool got = desktop::QtMessageBoxes().ask(QStringLiteral("Chcesz ukryć program bez włączonego odliczania?"));
         EXPECT_EQ(got, answer) << QKeySequence(key).toString().toStdString();
     }
 }
@@ -72,7 +72,7 @@ TEST(MessageBoxes, NarrowBoxIsWideEnoughForItsWholeTitle)
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
         EXPECT_EQ(box->buttons().size(), 1);
     });
-    runtime::QtMessageBoxes().tell(QStringLiteral("Błąd"));
+    desktop::QtMessageBoxes().tell(QStringLiteral("Błąd"));
 }
 
 TEST(MessageBoxes, AlertPromptBreaksOnlyAtItsOwnLineBreaksWhenItFitsTheScreen)
@@ -80,6 +80,8 @@ TEST(MessageBoxes, AlertPromptBreaksOnlyAtItsOwnLineBreaksWhenItFitsTheScreen)
     answerWhenUp(Qt::Key_Escape, [](QMessageBox *box) {
         QLabel *label = promptLabel(box);
         ASSERT_NE(label, nullptr);
+        // Shown as asked, line breaks and all.
+        EXPECT_EQ(label->text(), countdown::alertPrompt(QStringLiteral("20")));
         const int longest = label->fontMetrics().horizontalAdvance(QStringLiteral(
             "Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa a potem kliknij w przycisk Ukryj"));
         ASSERT_LT(longest, box->screen()->availableGeometry().width()) << "the screen is too narrow for the case";
@@ -87,7 +89,7 @@ TEST(MessageBoxes, AlertPromptBreaksOnlyAtItsOwnLineBreaksWhenItFitsTheScreen)
         EXPECT_GE(label->width(), longest);
         EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
     });
-    runtime::QtMessageBoxes().ask(countdown::alertPrompt(QStringLiteral("20")));
+    desktop::QtMessageBoxes().ask(countdown::alertPrompt(QStringLiteral("20")));
 }
 
 TEST(MessageBoxes, PromptWiderThanTheScreenIsWrappedWithinIt)
@@ -97,7 +99,7 @@ TEST(MessageBoxes, PromptWiderThanTheScreenIsWrappedWithinIt)
         EXPECT_TRUE(promptLabel(box)->wordWrap());
         EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
     });
-    runtime::QtMessageBoxes().tell(longLine);
+    desktop::QtMessageBoxes().tell(longLine);
 }
 
 TEST(MessageBoxes, PromptTallerThanTheScreenKeepsTheBoxAndItsButtonsOnTheScreen)
@@ -117,7 +119,7 @@ TEST(MessageBoxes, PromptTallerThanTheScreenKeepsTheBoxAndItsButtonsOnTheScreen)
             EXPECT_GE(button->height(), button->sizeHint().height());
         }
     });
-    runtime::QtMessageBoxes().tell(manyLines);
+    desktop::QtMessageBoxes().tell(manyLines);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ constexpr int endedByTheTest = 42;
 
 TEST_F(WindowTest, MessageBoxClosedWhileTheWindowIsHiddenLeavesTheProgramRunning)
 {
-    runtime::QtMessageBoxes realBoxes;
+    desktop::QtMessageBoxes realBoxes;
     start();
     realBoxes.setOwner(form.get());
     click("restartButton");

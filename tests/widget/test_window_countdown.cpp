@@ -154,9 +154,9 @@ TEST_F(WindowTest, PastedNumberPastAnyCountIsKeptWholeAndNeverAlerts)
 }
 
 const QString alertPromptFor0 = QStringLiteral(
-    "Minęło 0 minut, możesz odświeżyć stronę w Trelk\r\n"
+    "Minęło 0 minut, możesz odświeżyć stronę w Trelk\n"
     "Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa a potem kliknij w przycisk Ukryj"
-    "\r\n\r\n"
+    "\n\n"
     "Czy włączyć stronę Trelk'a?");
 
 struct WhatTheUserSaw {

@@ -3,8 +3,8 @@
 
 #include "reminder_window_fixture.h"
 
-#include "links/sites.h"
 #include "desktop/qt_tray_icon.h"
+#include "links/sites.h"
 
 #include <QAction>
 #include <QCursor>
@@ -257,7 +257,7 @@ TEST_F(WindowInTray, KoniecSavesTheTargetRemovesTheIconAndEndsTheProgram)
 // it began on the open menu, whose click only closed it.
 TEST(TrayActivation, MapsToTheGestureItStandsFor)
 {
-    using runtime::TrayHostKind;
+    using desktop::TrayHostKind;
     using Reason = QSystemTrayIcon::ActivationReason;
     struct Case {
         TrayHostKind host;
@@ -284,7 +284,7 @@ TEST(TrayActivation, MapsToTheGestureItStandsFor)
         {TrayHostKind::StatusNotifier, {QSystemTrayIcon::Unknown}, std::nullopt},
     };
     for (const Case &activation : cases) {
-        runtime::TrayActivations activations(activation.host);
+        desktop::TrayActivations activations(activation.host);
         std::optional<TrayGesture> last;
         for (const Reason reason : activation.reasons)
             last = activations.gestureFor(reason);

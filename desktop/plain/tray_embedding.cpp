@@ -1,0 +1,10 @@
+#include "desktop/tray_embedding.h"
+
+namespace desktop {
+
+bool embeddedInTray(WId)
+{
+    return true;
+}
+
+} // namespace desktop

@@ -1,0 +1,10 @@
+#include "desktop/window_stacking.h"
+
+namespace desktop {
+
+bool questionsStayAboveTheirWindow()
+{
+    return false;
+}
+
+} // namespace desktop
