@@ -3,8 +3,11 @@
 # machine's own release in build/, then on the other one in a root of that
 # release (scripts/test-other-release.sh): Debian 13 on a Debian 12 machine,
 # 12 on a Debian 13 one, and 13, the newest stable, on Debian testing or
-# unstable. The end-to-end tests start their own X server, window manager,
-# tray and sound server, so no display is needed. Extra arguments go to ctest.
+# unstable. Each release also builds the plain fallbacks in a "-plain" twin
+# of its build folder and runs their unit and widget tests there
+# (scripts/test-release.sh). The end-to-end tests start their own X server,
+# window manager, tray and sound server, so no display is needed. Extra
+# arguments go to ctest.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
 
