@@ -22,7 +22,8 @@ interleaving the two programs:
 Each run starts from a fresh copy of the installed program folder. X events
 are read through python3-xlib on a connection of the bench's own, and pointer
 input is sent through XTEST on another, so the time stamps carry no process
-start-up of a helper tool.
+start-up of a helper tool; the rest (the program's windows, where the buttons
+are) is asked of the end-to-end tests' desktop, which run.sh puts on the path.
 """
 
 import argparse
@@ -37,28 +38,26 @@ import tempfile
 import time
 from collections import deque
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "e2e"))
-import desktop as e2e_desktop  # noqa: E402
-from desktop.x11 import connect  # noqa: E402
-from Xlib import X, error  # noqa: E402
+from desktop import CONTROLS, Desktop
+from desktop.x11 import connect
+from Xlib import X, error
 
 PROGRAM_FILE = "vizozedidorizar"
-# Client-area rectangles (logical pixels) of the buttons the bench clicks.
-COMMAND1 = (8, 56, 257, 25)  # "Rozpocznij odliczanie od nowa"
-COMMAND2 = (8, 88, 257, 25)  # "Ukryj"
 SETTLE_SECONDS = 1.0
 IDLE_SECONDS = 10.0
 
 
-class X11:
-    """The bench's eyes and hands on the X server, through python3-xlib:
+class EventWatch:
+    """What the bench times on the desktop's X server, through python3-xlib:
     the root's structure events on a connection that does nothing else,
-    each stamped with the moment it was read from the socket; properties,
-    the window tree and XTEST pointer input on a second one."""
+    each stamped with the moment it was read from the socket; the window
+    tree and XTEST pointer input on a second one. The program's windows are
+    the desktop's to tell."""
 
-    def __init__(self, display):
-        self.watch = connect(display)
-        self.x = connect(display)
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.watch = connect(desktop.display, desktop.env.get("XAUTHORITY"))
+        self.x = connect(desktop.display, desktop.env.get("XAUTHORITY"))
         if not self.x.has_extension("XTEST"):
             raise RuntimeError("the X server has no XTEST extension")
         self.root = self.x.screen().root
@@ -78,15 +77,6 @@ class X11:
             self.events.append((stamp, self.watch.next_event()))
         return True
 
-    def cardinals(self, window, name):
-        """A 32-bit property as a list of numbers; empty when it is not set
-        or the window is gone."""
-        try:
-            prop = self._window(window).get_full_property(self.x.get_atom(name), X.AnyPropertyType)
-        except error.XError:
-            return []
-        return list(prop.value) if prop is not None and prop.format == 32 else []
-
     def _window(self, window):
         return self.x.create_resource_object("window", window)
 
@@ -104,13 +94,6 @@ class X11:
                 return window
             window = above
         return None
-
-    def position(self, window):
-        try:
-            corner = self.root.translate_coords(self._window(window), 0, 0)
-        except error.XError:
-            raise RuntimeError("window is gone") from None
-        return corner.x, corner.y
 
     def watch_root(self):
         self.watch.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask | X.PropertyChangeMask)
@@ -146,8 +129,9 @@ class X11:
         return self.events.popleft()
 
     def clients_of(self, pid):
-        return [window for window in self.cardinals(self.root.id, "_NET_CLIENT_LIST")
-                if self.cardinals(window, "_NET_WM_PID") == [pid]]
+        """The process's windows that the window manager manages."""
+        return [window for window in self.desktop.client_list()
+                if self.desktop.prop_numbers(window, "_NET_WM_PID") == [pid]]
 
     def wait_for_map(self, pid, deadline, ignore=()):
         """Waits until the window manager maps the frame of a new window of
@@ -180,40 +164,17 @@ class X11:
                 return stamp
 
 
-class Desktop:
+def start_desktop():
     """The end-to-end tests' throw-away desktop, with openbox, tint2, a
-    session bus and PulseAudio with a null sink, watched through a
-    connection of the bench's own that reads the X server's events as they
-    come."""
-
-    def __init__(self):
-        self.session = e2e_desktop.Desktop("bench", tray=True, sound=True)
-        self.x = None
-
-    def start(self):
-        self.session.start()
-        self.env = self.session.env
-        self.display = self.session.display
-        self.x = X11(self.display)
-        self.x.watch_root()
-
-    def spawn(self, argv, name, cwd):
-        return self.session.spawn(name, *argv, cwd=cwd)
-
-    def log(self, name):
-        return os.path.join(self.session.logs, name + ".log")
-
-    def start_accessibility_bus(self):
-        """The accessibility bus as a desktop session has it, and the
-        desktop's switch for it on, so that both programs' widgets register
-        on the bus."""
-        self.session.start_accessibility_bus()
-        self.session.switch_accessibility_on()
-
-    def close(self):
-        if self.x:
-            self.x.close()
-        self.session.close()
+    session bus and PulseAudio with a null sink, and the bench's watch on
+    its X server."""
+    desktop = Desktop("bench", tray=True, sound=True)
+    try:
+        desktop.start()
+        return desktop, EventWatch(desktop)
+    except BaseException:
+        desktop.close()
+        raise
 
 
 def stop(process, grace=5.0):
@@ -285,9 +246,9 @@ def memory(pid):
 
 
 class Bench:
-    def __init__(self, desktop, package, floor, work):
+    def __init__(self, desktop, watch, package, floor, work):
         self.desktop = desktop
-        self.x = desktop.x
+        self.x = watch
         self.work = work
         self.package = package
         self.floor = floor
@@ -320,16 +281,19 @@ class Bench:
         executable = os.path.join(folder, "floor" if kind == "floor" else PROGRAM_FILE)
         self.x.forget_events()
         started = time.monotonic()
-        process = self.desktop.spawn([executable], os.path.basename(folder), cwd=folder)
+        process = self.desktop.spawn(os.path.basename(folder), executable, cwd=folder)
         mapped = self.x.wait_for_map(process.pid, started + 30)
         if mapped is None:
             stop(process)
-            raise RuntimeError(f"{kind} showed no window within 30 s; see {self.desktop.log(os.path.basename(folder))}")
+            log = os.path.join(self.desktop.logs, os.path.basename(folder) + ".log")
+            raise RuntimeError(f"{kind} showed no window within 30 s; see {log}")
         return process, mapped[1], mapped[0] - started
 
-    def click(self, window, button):
-        left, top = self.x.position(window)
-        x, y, width, height = button
+    def click(self, window, control):
+        """Clicks the middle of one of the window's controls, as the tests
+        name them; returns the moment the release went to the server."""
+        left, top, _, _ = self.desktop.geometry(window)
+        x, y, width, height = CONTROLS[control]
         return self.x.click(left + x + width // 2, top + y + height // 2)
 
     def start(self, kind, record=True, key="start"):
@@ -356,7 +320,7 @@ class Bench:
         floor, _floor_window, _ = self.launch("floor")
         program, window, _ = self.launch("program", b" 20 \r\n")
         try:
-            self.click(window, COMMAND1)
+            self.click(window, "restartButton")
             time.sleep(SETTLE_SECONDS)
             before = Counters(program.pid), Counters(floor.pid)
             time.sleep(seconds)
@@ -364,7 +328,7 @@ class Bench:
 
             frame = self.x.top_level(window)
             self.x.forget_events()
-            self.click(window, COMMAND2)
+            self.click(window, "hideButton")
             if self.x.wait_for_unmap(frame, time.monotonic() + 10) is None:
                 raise RuntimeError("the window did not hide on \"Ukryj\"")
             time.sleep(SETTLE_SECONDS)
@@ -381,7 +345,7 @@ class Bench:
         program, window, _ = self.launch("program", b" 1 \r\n")
         try:
             self.x.forget_events()
-            clicked = self.click(window, COMMAND1)
+            clicked = self.click(window, "restartButton")
             question = self.x.wait_for_map(program.pid, clicked + 90, ignore=(window,))
             if question is None:
                 raise RuntimeError("the alert's question did not appear")
@@ -392,7 +356,11 @@ class Bench:
     def with_accessibility(self, start_runs, alert_runs):
         """The start, interleaved, and the alert once the accessibility bus
         is up: keys start_a11y and alert_a11y."""
+        # As a desktop where a screen reader can run has it: the bus up and
+        # the desktop's switch for it on, so that both programs' widgets
+        # register on the bus.
         self.desktop.start_accessibility_bus()
+        self.desktop.switch_accessibility_on()
         for kind in ("floor", "program"):
             self.start(kind, record=False)
         for run in range(start_runs):
@@ -481,7 +449,8 @@ def main():
     parser.add_argument("--floor", required=True, help="the floor program")
     parser.add_argument("--start-runs", type=int, default=9, help="interleaved start runs of each")
     parser.add_argument("--memory-runs", type=int, default=5, help="interleaved memory runs of each")
-    parser.add_argument("--count-runs", type=int, default=3, help="runs of the counting and alert measures, and of the alert with the accessibility bus")
+    parser.add_argument("--count-runs", type=int, default=3,
+                        help="runs of the counting and alert measures, and of the alert with the accessibility bus")
     parser.add_argument("--seconds", type=float, default=60.0, help="length of each counting measure")
     parser.add_argument("--keep", action="store_true", help="keep the work folder with the program folders")
     args = parser.parse_args()
@@ -491,11 +460,10 @@ def main():
         signal.signal(number, lambda *_: sys.exit(130))
 
     work = tempfile.mkdtemp(prefix="zadarid-bench-")
-    desktop = Desktop()
+    desktop, watch = start_desktop()
     try:
-        desktop.start()
-        bench = Bench(desktop, os.path.abspath(args.package), os.path.abspath(args.floor), work)
-        print(f"desktop on {desktop.display}; work folder {work}; logs in {desktop.session.logs}", flush=True)
+        bench = Bench(desktop, watch, os.path.abspath(args.package), os.path.abspath(args.floor), work)
+        print(f"desktop on {desktop.display}; work folder {work}; logs in {desktop.logs}", flush=True)
         # One unrecorded start of each, so neither pays for cold caches.
         for kind in ("floor", "program"):
             bench.start(kind, record=False)
@@ -521,6 +489,7 @@ def main():
         bench.with_accessibility(args.start_runs, args.count_runs)
         ok = report(bench.results, args)
     finally:
+        watch.close()
         desktop.close()
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

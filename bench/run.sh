@@ -14,5 +14,7 @@ cmake --build build-bench/floor --parallel "$jobs" >/dev/null
 # The program is measured as users get it: the installed package folder.
 rm -rf build-bench/package
 cmake --install build-bench/program --prefix build-bench/package >/dev/null
-# Debian's Python, which has the Debian packages the bench imports (python3-xlib).
-exec /usr/bin/python3 bench/bench.py --package build-bench/package --floor build-bench/floor/floor "$@"
+# Debian's Python, which has the Debian packages the bench imports (python3-xlib),
+# with the end-to-end tests' desktop package on its path.
+PYTHONPATH="$PWD/tests/e2e" exec /usr/bin/python3 bench/bench.py --package build-bench/package \
+  --floor build-bench/floor/floor "$@"

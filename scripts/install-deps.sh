@@ -35,6 +35,8 @@ test_packages=(
   sway waybar grim pkg-config libwayland-dev libxkbcommon-dev
   # The other releases' roots (scripts/test-other-release.sh).
   mmdebstrap iproute2
+  # The Python linter of tests/ and bench/ (tests/lint/), in Debian 12 and 13 alike.
+  flake8
 )
 
 packages=("${program_packages[@]}")

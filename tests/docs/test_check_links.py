@@ -7,9 +7,9 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import check_links  # noqa: E402
+# Python puts the folder of the script it runs on the path: the checker
+# beside it.
+import check_links
 
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_links.py")
 

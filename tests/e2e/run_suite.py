@@ -4,6 +4,10 @@ unittest ends with status 0 when cases skip themselves, which a test runner
 reports as passed. Here a suite that skipped any case ends with
 SKIPPED_STATUS instead (ctest's SKIP_RETURN_CODE), and one that ran no case
 at all fails: neither passes without running what it holds.
+
+The suite's folder is the one path the runner puts on Python's: the suites
+import the harness's packages (desktop, desktops) from it, and nothing else
+changes the path.
 """
 
 import importlib

@@ -9,11 +9,9 @@ import re
 import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import TITLE, DesktopTestCase, wait_until
+from desktop.accessibility import names, nodes, read_tree, top_level
 
-from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
-
-TREE_READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y_tree.py")
 BUTTONS = ["Rozpocznij odliczanie od nowa", "Ukryj", "harnox.example", "pelmirov.example",
            "Zapisz się do Trelk'a"]
 HIDE_QUESTION = "Chcesz ukryć program bez włączonego odliczania?"
@@ -31,33 +29,6 @@ names = [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)
          and desktop.getChildAtIndex(i).get_process_id() == int(sys.argv[1])]
 json.dump(names, sys.stdout, ensure_ascii=False)
 """
-
-
-def read_tree(desktop, program):
-    """The program's tree as a screen reader sees it now."""
-    def attempt():
-        out = desktop.run(sys.executable, TREE_READER, str(program.pid), check=False, timeout=30)
-        return json.loads(out) if out.strip() else None
-    # The program registers with the accessibility bus shortly after start.
-    return wait_until(attempt, 15, "the program's accessibility tree")
-
-
-def nodes(node):
-    yield node
-    for child in node["children"]:
-        yield from nodes(child)
-
-
-def names(node, role):
-    return [each["name"] for each in nodes(node) if each["role"] == role]
-
-
-def top_level(tree, role):
-    """The application's showing top-level object of a role, or None."""
-    for child in tree["children"]:
-        if child["role"] == role and child["showing"]:
-            return child
-    return None
 
 
 class ScreenReaderTest(DesktopTestCase):
@@ -146,6 +117,7 @@ class ScreenReaderTest(DesktopTestCase):
                 self.assertEqual(opened[-1].split("|")[0], opener_value, opened)
                 desktop.run("wmctrl", "-c", TITLE)
                 self.assertEnded(program)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -6,13 +6,10 @@ still within reach."""
 
 import os
 import re
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, TARGET_BOX_HOLDS, DesktopTestCase, wait_until  # noqa: E402
-from test_accessibility import nodes, read_tree, top_level  # noqa: E402
+from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, TARGET_BOX_HOLDS, DesktopTestCase, wait_until
+from desktop.accessibility import nodes, read_tree, top_level
 
 # Enough alerts to have caught, all but surely, a fault seen in one alert of
 # five: (4/5) ** 15 is about 3.5 %.

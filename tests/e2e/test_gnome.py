@@ -4,15 +4,11 @@ the shell: as a GNOME session starts the program (through XWayland) and
 forced onto native Wayland, where a program cannot place its window; and a
 shell without the extension, where there is no tray."""
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import wait_until  # noqa: E402
-from desktops.gnome import GnomeShell  # noqa: E402
-from tray_cycle import TrayCycle  # noqa: E402
+from desktop import wait_until
+from desktops.gnome import GnomeShell
+from desktops.tray_cycle import TrayCycle
 
 FIRST_SITE = "http://harnox.example"
 SECOND_SITE = "http://pelmirov.example/pages/index.php?refid=ref7"

@@ -5,13 +5,10 @@ global shortcuts service as it starts, and does not survive that service
 failing to reach the display."""
 
 import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import Desktop, wait_until  # noqa: E402
-from desktops.sway import Sway  # noqa: E402
+from desktop import Desktop, wait_until
+from desktops.sway import Sway
 
 PROBE = "org.zadarid.DisplayProbe"
 

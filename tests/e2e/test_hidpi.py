@@ -3,13 +3,9 @@ a HiDPI screen): the same layout in device pixels multiplied by the scale,
 every control where the user sees it, and an icon large enough to stay
 sharp."""
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import CONTROLS, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import CONTROLS, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, DesktopTestCase, wait_until
 
 CLIENT_SIZE = (271, 262)
 ADDRESSES = {

@@ -2,14 +2,10 @@
 icon in the panel, as Plasma has it by default, and in the system tray's
 pop-up, with the program set "always hidden" in the tray's settings."""
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktops import kde  # noqa: E402
-from tray_cycle import TrayCycle  # noqa: E402
+from desktops import kde
+from desktops.tray_cycle import TrayCycle
 
 
 class PlasmaPanelTest(TrayCycle, unittest.TestCase):

@@ -2,14 +2,10 @@
 "Ukryj" minimises the window to the task list instead, the task list brings
 it back, and the expiry alert still brings it up and asks."""
 
-import os
 import re
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import TITLE, DesktopTestCase, wait_until
 
 
 def restored(desktop, window, geometry):
@@ -122,6 +118,7 @@ class NoNotificationAreaTest(DesktopTestCase):
                     wait_until(desktop.dialog, 10, "the question to show")
                 else:
                     desktop.wait_count_running(window)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -2,12 +2,9 @@
 environment, and what the user sees when it cannot open an address."""
 
 import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import TITLE, DesktopTestCase, wait_until
 
 FIRST_SITE = "http://harnox.example"
 SECOND_SITE = "http://pelmirov.example/pages/index.php?refid="

@@ -5,14 +5,11 @@ through the window manager, and keeping its file beside itself."""
 import os
 import shlex
 import subprocess
-import sys
 import tarfile
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import TITLE, DesktopTestCase, Program, wait_until  # noqa: E402
+from desktop import TITLE, DesktopTestCase, Program, wait_until
 
 PROGRAM = "vizozedidorizar"
 ENTRY = PROGRAM + ".desktop"

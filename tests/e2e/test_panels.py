@@ -3,14 +3,11 @@ over D-Bus: Xfce's panel (its status tray is also an XEmbed tray) and LXQt's
 panel. The host draws the icon and, on a right click, the program's menu; its
 left click is the way back to the window. Driven with real input."""
 
-import os
 import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import DesktopTestCase, wait_until  # noqa: E402
+from desktop import DesktopTestCase, wait_until
 
 FIRST_SITE = "http://harnox.example"
 SECOND_SITE = "http://pelmirov.example/pages/index.php?refid=ref7"

@@ -6,12 +6,9 @@ import os
 import pwd
 import shutil
 import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import TITLE, DesktopTestCase, wait_until
 
 
 def tasks_of_uid(uid):

@@ -9,13 +9,10 @@ import signal
 import socket
 import stat
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import SOUND_MODULE, DesktopTestCase, required_path, wait_until  # noqa: E402
+from desktop import SOUND_MODULE, DesktopTestCase, required_path, wait_until
 
 SAVE_FAILED = "Nie można zapisać pliku licz.txt"
 

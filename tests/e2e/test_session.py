@@ -1,14 +1,10 @@
 """The program in a desktop session, under a session manager of the test's
 own (tests/e2e/minimal_session_manager.cpp)."""
 
-import os
 import signal
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import DesktopTestCase, required_path, wait_until  # noqa: E402
+from desktop import DesktopTestCase, required_path, wait_until
 
 # The restart style hint a client sets so that it is not started again.
 SM_RESTART_NEVER = 3
@@ -85,6 +81,7 @@ class SessionTest(DesktopTestCase):
             program.process.send_signal(signal.SIGTERM)
             self.assertEnded(program)
             self.assertEqual(desktop.read_file("licz.txt"), b" 44 \r\n", program.log())
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -5,21 +5,17 @@ plays the host over D-Bus: it reads the item's properties and its menu, and
 calls Activate and SecondaryActivate and the menu's entries as a host does on
 clicks. The real hosts, with real clicks, are in test_panels.py."""
 
-import os
 import re
 import signal
 import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gi.repository import Gio, GLib
 
-from gi.repository import Gio, GLib  # noqa: E402
+from desktop import STARTUP_TIMEOUT, TITLE, DesktopTestCase, wait_until
+from desktop.panels import STATUS_NOTIFIER_WATCHER as WATCHER, WATCHER_PROGRAM
 
-from desktop import STARTUP_TIMEOUT, TITLE, DesktopTestCase, wait_until  # noqa: E402
-
-WATCHER = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
-WATCHER_PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 MENU_INTERFACE = "com.canonical.dbusmenu"
 FIRST_SITE = "http://harnox.example"

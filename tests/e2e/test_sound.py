@@ -12,10 +12,8 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import TITLE, DesktopTestCase, Timeout, wait_until  # noqa: E402
-from test_surroundings import alert_now, answer_no  # noqa: E402
+from desktop import TITLE, DesktopTestCase, Timeout, wait_until
+from desktop.steps import alert_now, answer_no
 
 PCM, FLOAT = 1, 3
 # The sub-format GUID of the extensible header, after its first field.

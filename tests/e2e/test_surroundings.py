@@ -9,9 +9,8 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import TITLE, DesktopTestCase, wait_until
+from desktop.steps import alert_now, answer_no
 
 # Starts the program (the last argument) with standard streams as some
 # launchers leave them. Python ignores SIGPIPE for itself; the program gets
@@ -41,20 +40,6 @@ def wav_header(data_bytes):
     return (b"RIFF" + struct.pack("<I", 36 + data_bytes) + b"WAVE"
             + b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, 44100, 88200, 2, 16)
             + b"data" + struct.pack("<I", data_bytes))
-
-
-def answer_no(desktop):
-    question = wait_until(desktop.dialog, 15, "the alert's question")
-    desktop.activate(question)
-    desktop.key("Escape")
-    wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
-
-
-def alert_now(desktop, window):
-    """Starts a count of 0 minutes and puts the window away: the alert comes
-    at the first tick."""
-    desktop.set_target(window, "0")
-    desktop.restart_and_hide(window)
 
 
 class SurroundingsTest(DesktopTestCase):

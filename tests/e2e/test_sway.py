@@ -3,14 +3,10 @@ starts it, which makes it choose XWayland, and on Wayland itself, where it
 cannot place its window (sway centres it) and so where it comes back is
 reported, not required."""
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktops import sway  # noqa: E402
-from tray_cycle import TrayCycle  # noqa: E402
+from desktops import sway
+from desktops.tray_cycle import TrayCycle
 
 
 class SwayXwaylandTest(TrayCycle, unittest.TestCase):

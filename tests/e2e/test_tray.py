@@ -2,12 +2,9 @@
 Xvfb, openbox, tint2 as the XEmbed tray and a PulseAudio server."""
 
 import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import TITLE, DesktopTestCase, wait_until
 
 FIRST_SITE = "http://harnox.example"
 

@@ -3,12 +3,9 @@ window through XWayland when the session offers it, and on Wayland when not."""
 
 import os
 import re
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import STARTUP_TIMEOUT, TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import STARTUP_TIMEOUT, TITLE, DesktopTestCase, wait_until
 
 SOCKET = "wayland-zadarid"
 

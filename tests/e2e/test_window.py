@@ -2,12 +2,9 @@
 
 import os
 import signal
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, DesktopTestCase, wait_until
 
 # _MOTIF_WM_HINTS fields and bits.
 MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 1, 2
@@ -53,7 +50,8 @@ class WindowTest(DesktopTestCase):
     def test_link_buttons_open_their_addresses(self):
         cases = [
             ("firstSiteButton", {}, "http://harnox.example"),
-            ("secondSiteButton", {"pol.txt": b"abc\r\nignored\r\n"}, "http://pelmirov.example/pages/index.php?refid=abc"),
+            ("secondSiteButton", {"pol.txt": b"abc\r\nignored\r\n"},
+             "http://pelmirov.example/pages/index.php?refid=abc"),
             ("secondSiteButton", {}, "http://pelmirov.example/pages/index.php?refid=admin"),
             ("signUpButton", {"pol2.txt": b"xyz\n"}, "http://trelk.example/?refid=xyz"),
         ]

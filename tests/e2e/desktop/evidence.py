@@ -1,5 +1,5 @@
-"""Keeping evidence: the scene of a failed test, screenshots, captures of
-a window's pixels, checks that it is painted, and the desktop's logs.
+"""Keeping evidence: the scene of a failed test, screenshots and the
+desktop's logs.
 
 When a test fails, the screen and the program's windows at that moment are
 kept with the desktop's logs, and the test's output says where.
@@ -10,9 +10,7 @@ import shutil
 import subprocess
 import sys
 
-from .constants import COUNT_DISPLAY, TITLE
-from .x11 import Unreadable
-from .waiting import wait_until
+from .constants import TITLE
 
 
 def _source_dir():
@@ -29,112 +27,87 @@ def output_dir():
 
 
 class Evidence:
-    """What a desktop keeps of a test: pictures and logs."""
+    """What a desktop keeps of a test: pictures and logs. Takes them from
+    the session's servers and its X server (x11) and the program's files
+    (files)."""
 
-    def _record_scene(self):
+    def __init__(self, servers, x11, files):
+        self.servers = servers
+        self.x11 = x11
+        self.files = files
+
+    def record_scene(self):
         """Keeps what the screen showed when a test failed, at that moment:
         a picture, the window tree and each of the program's windows with
         its map state and properties. The test's output tells where they
         are and lists the program's windows."""
-        if not self.display:
+        servers = self.servers
+        if not servers.display:
             return
-        kept = os.path.join(output_dir(), "logs", self.name)
+        kept = os.path.join(output_dir(), "logs", servers.name)
         try:
-            self.run("import", "-window", "root", os.path.join(self.logs, "screen.png"), check=False)
+            servers.run("import", "-window", "root", os.path.join(servers.logs, "screen.png"), check=False)
             summary, details = self._describe_program_windows()
-            with open(os.path.join(self.logs, "windows.log"), "w", encoding="utf-8") as out:
+            with open(os.path.join(servers.logs, "windows.log"), "w", encoding="utf-8") as out:
                 out.write(details)
                 out.write("\n===== the whole window tree =====\n")
-                out.write(self.run("xwininfo", "-root", "-tree", check=False))
+                out.write(servers.run("xwininfo", "-root", "-tree", check=False))
         except (OSError, subprocess.SubprocessError) as error:
             print(f"could not record the screen: {error}", file=sys.stderr)
             return
-        print(f"{self.name}: the screen when it failed is {kept}/screen.png; "
+        print(f"{servers.name}: the screen when it failed is {kept}/screen.png; "
               f"the windows and their properties are in {kept}/windows.log", file=sys.stderr)
         print("the program's windows:\n" + (summary or "  none"), file=sys.stderr)
 
     def _describe_program_windows(self):
         """A line for each of the program's windows, and their full
         xwininfo and xprop reports for a person to read."""
-        windows = set(self.windows_named(TITLE, visible_only=False))
-        if self.program:
-            windows.update(self.windows_of(self.program.pid))
+        windows = set(self.x11.windows_named(TITLE, visible_only=False))
+        if self.files.program:
+            windows.update(self.x11.windows_of(self.files.program.pid))
         lines, details = [], []
         for window in sorted(windows):
             lines.append("  " + self._window_summary(window))
-            info = self.run("xwininfo", "-id", str(window), check=False)
-            properties = self.run("xprop", "-id", str(window), check=False)
+            info = self.servers.run("xwininfo", "-id", str(window), check=False)
+            properties = self.servers.run("xprop", "-id", str(window), check=False)
             details.append(f"===== window {window:#x} =====\n{info}\n{properties}\n")
         return "\n".join(lines), "".join(details)
 
     def _window_summary(self, window):
         """What the output of a failed test tells of a window."""
+        x11 = self.x11
         try:
-            x, y, width, height = self.geometry(window)
+            x, y, width, height = x11.geometry(window)
         except RuntimeError:
             return f"{window:#x} gone"
-        name = self.text(window, "_NET_WM_NAME")
+        name = x11.text(window, "_NET_WM_NAME")
         fields = {
-            "map": self.map_state(window),
+            "map": x11.map_state(window),
             "at": f"{x},{y}",
             "width": width,
             "height": height,
-            "override-redirect": "yes" if self.override_redirect(window) else "no",
-            "type": self.window_type(window),
-            "wm-state": self.wm_state(window),
-            "state": ",".join(sorted(self.net_wm_state(window))),
+            "override-redirect": "yes" if x11.override_redirect(window) else "no",
+            "type": x11.window_type(window),
+            "wm-state": x11.wm_state(window),
+            "state": ",".join(sorted(x11.net_wm_state(window))),
             "name": None if name is None else f'"{name}"',
         }
         return f"{window:#x} " + " ".join(f"{label}={value or '-'}" for label, value in fields.items())
 
     def keep_logs(self):
         """Copies the servers' and the program's logs to the output folder."""
-        target = os.path.join(output_dir(), "logs", self.name)
+        target = os.path.join(output_dir(), "logs", self.servers.name)
         shutil.rmtree(target, ignore_errors=True)
         # Another run of the same test into the same folder may have made
         # it again in the meantime.
-        shutil.copytree(self.logs, target, dirs_exist_ok=True)
-        if os.path.exists(self.opened_log):
-            shutil.copy2(self.opened_log, target)
-
-    def log_text(self, name):
-        try:
-            with open(os.path.join(self.logs, f"{name}.log"), encoding="utf-8", errors="replace") as log:
-                return log.read()
-        except FileNotFoundError:
-            return ""
+        shutil.copytree(self.servers.logs, target, dirs_exist_ok=True)
+        if os.path.exists(self.files.opened_log):
+            shutil.copy2(self.files.opened_log, target)
 
     def screenshot(self, name, window=None):
         """The whole screen, or one window with its frame (an XWayland
         screen cannot be taken whole)."""
         path = os.path.join(output_dir(), name)
-        self.run("import", "-window", str(window) if window else "root", *(["-frame"] if window else []), path)
+        self.servers.run("import", "-window", str(window) if window else "root", *(["-frame"] if window else []), path)
         print(f"screenshot: {path}", file=sys.stderr)
         return path
-
-    def wait_painted(self, window, timeout=10):
-        """Waits until the window shows something other than one flat colour."""
-        def painted():
-            try:
-                pixels = self.capture(window, (0, 0) + self.geometry(window)[2:])
-            except Unreadable:
-                # Not yet wholly on the screen: KWin puts a new window in a
-                # frame of 1 x 1 pixels first.
-                return False
-            return len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3))) > 2
-        wait_until(painted, timeout, "the window to be painted")
-
-    def wait_count_running(self, window, timeout=6):
-        """Waits until the count display has shown three different pictures:
-        only a running count changes it from second to second."""
-        frames = set()
-
-        def three_frames():
-            try:
-                frames.add(self.capture(window, COUNT_DISPLAY))
-            except Unreadable:
-                # A window the window manager has just mapped again (back
-                # from minimised) can refuse a capture for a moment.
-                pass
-            return len(frames) >= 3
-        wait_until(three_frames, timeout, "the seconds display to move on")

@@ -1,4 +1,5 @@
-"""Input as a person's: clicks, keys, typing and menus.
+"""Input on an X server as a person's: clicks, keys, typing and menus,
+sent with xdotool.
 
 Never two clicks of one button within the double-click interval unless a
 double click is meant.
@@ -25,17 +26,19 @@ def _moved(before, now):
 
 
 class Input:
-    """Clicks and keys sent to the desktop with a person's pacing."""
+    """Clicks and keys sent to the session's X server with a person's
+    pacing. Runs xdotool in the session (servers), sees through its X
+    reader (x11), and finds the program's windows by program_pid(), the
+    running program's process id or None."""
+
+    def __init__(self, servers, x11, program_pid):
+        self.servers = servers
+        self.x11 = x11
+        self.program_pid = program_pid
+        self._last_click = {}
 
     def xdotool(self, *args, check=True):
-        return self.run("xdotool", *map(str, args), check=check)
-
-    def press_hide_and_answer(self, window, key, what="the question to show"):
-        """Presses "Ukryj" with the count stopped, so that it asks, and
-        answers with a key: Return for "Tak", Escape for "Nie"."""
-        self.click_control(window, "hideButton")
-        self.activate(wait_until(self.dialog, 10, what))
-        self.key(key)
+        return self.servers.run("xdotool", *map(str, args), check=check)
 
     def reach_tray_icon(self, timeout=10):
         """The program's icon once docked, no sooner than a person who saw
@@ -45,7 +48,8 @@ class Input:
         menu opened just before. Only a click sent at machine speed lands in
         that moment. This wait models the person; it waits for no state of
         the program."""
-        icon = wait_until(self.docked_icons, timeout, "the icon to dock in the tray")[0]
+        icon = wait_until(lambda: self.x11.docked_icons(self.program_pid()), timeout,
+                          "the icon to dock in the tray")[0]
         time.sleep(REACTION_TIME)
         return icon
 
@@ -58,7 +62,7 @@ class Input:
     def wait_hidden_in_tray(self, window):
         """The program's icon once the window has left the screen and the
         icon has docked, no sooner than a person would click it."""
-        wait_until(lambda: self.unmapped(window), 10, "the window to unmap")
+        wait_until(lambda: self.x11.unmapped(window), 10, "the window to unmap")
         return self.reach_tray_icon()
 
     def open_tray_menu(self, icon):
@@ -66,7 +70,7 @@ class Input:
         person's would; returns the menu once it is shown."""
         self.move_pointer_away()
         self.click(icon, 11, 11, button=3)
-        return wait_until(self.popup_menu, 10, "the tray menu to open")
+        return wait_until(lambda: self.x11.popup_menu(self.program_pid()), 10, "the tray menu to open")
 
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", window)
@@ -132,12 +136,12 @@ class Input:
         lights up. More than one of them may have been taken by then, so Up
         brings the light back to the first entry, each step waiting for the
         menu to show it, before the rest follow."""
-        self.wait_painted(menu)
-        size = self.geometry(menu)[2:]
-        untouched = self.capture(menu, (0, 0) + size)
+        self.x11.wait_painted(menu)
+        size = self.x11.geometry(menu)[2:]
+        untouched = self.x11.capture(menu, (0, 0) + size)
 
         def lit_rows():
-            return _changed_rows(untouched, self.capture(menu, (0, 0) + size), size)
+            return _changed_rows(untouched, self.x11.capture(menu, (0, 0) + size), size)
 
         def lit_after_down():
             self.key("Down")
@@ -160,28 +164,3 @@ class Input:
     def type_text(self, text):
         if text:
             self.xdotool("type", "--delay", KEY_DELAY_MS, text)
-
-    def set_target(self, window, text):
-        """Types text into the minutes box, replacing what it held, and waits until
-        the program has taken the keys in."""
-        self.activate(window)
-        self.click_control(window, "targetMinutesBox")
-        # Typed over the selection, the box is never empty between two keys:
-        # a tick of a running count would read an empty box as a target of 0.
-        self.key("ctrl+a")
-        if text:
-            self.type_text(text)
-        else:
-            self.key("BackSpace")
-        self.barrier(window)
-
-    def barrier(self, window):
-        """Returns once the program has handled every input sent so far.
-
-        The program reads its X events in order, so once it has acted on a
-        click on the first site's button (its opener is called), it has handled every key
-        and click before it. Returns the stand-in's lines at that point."""
-        before = len(self.opened())
-        self.click_control(window, "firstSiteButton")
-        return wait_until(lambda: self.opened() if len(self.opened()) > before else None, 10,
-                          "the program to open the first site's address (input barrier)")

@@ -22,8 +22,7 @@ def required_path(variable):
 class Program:
     """The program running in a desktop."""
 
-    def __init__(self, desktop, process, log_path):
-        self.desktop = desktop
+    def __init__(self, process, log_path):
         self.process = process
         self.log_path = log_path
 
@@ -49,10 +48,17 @@ class Program:
 
 
 class ProgramFiles:
-    """Starting the program and the files of its directory."""
+    """Starting the program in a session (servers) and the files of its
+    directory; the program last started, or None."""
+
+    def __init__(self, servers):
+        self.servers = servers
+        self.program = None
+        self.opened_log = os.path.join(servers.root, "opened.txt")
+        self._write_opener_stand_in()
 
     def _write_opener_stand_in(self):
-        script = os.path.join(self.bin, "xdg-open")
+        script = os.path.join(self.servers.bin, "xdg-open")
         with open(script, "w", encoding="utf-8") as out:
             out.write("#!/bin/sh\n")
             out.write("# Records what the program asked the desktop to open.\n")
@@ -66,26 +72,26 @@ class ProgramFiles:
         the program alone."""
         program = program or required_path("ZADARID_PROGRAM")
         sound = sound or required_path("ZADARID_ALERT_SOUND")
-        target = os.path.join(self.program_dir, "vizozedidorizar")
+        folder = self.servers.program_dir
+        target = os.path.join(folder, "vizozedidorizar")
         shutil.copy2(program, target)
         if module:
-            shutil.copy2(os.path.join(os.path.dirname(program), SOUND_MODULE),
-                         os.path.join(self.program_dir, SOUND_MODULE))
-        if sound and not os.path.exists(os.path.join(self.program_dir, "wycie.wav")):
-            shutil.copy2(sound, os.path.join(self.program_dir, "wycie.wav"))
-        process = self._spawn("program", [*launcher, target], env={**self.env, **(env or {})})
-        self.program = Program(self, process, os.path.join(self.logs, "program.log"))
+            shutil.copy2(os.path.join(os.path.dirname(program), SOUND_MODULE), os.path.join(folder, SOUND_MODULE))
+        if sound and not os.path.exists(os.path.join(folder, "wycie.wav")):
+            shutil.copy2(sound, os.path.join(folder, "wycie.wav"))
+        process = self.servers.start_process("program", [*launcher, target], env={**self.servers.env, **(env or {})})
+        self.program = Program(process, os.path.join(self.servers.logs, "program.log"))
         return self.program
 
     def write_file(self, name, content):
         if isinstance(content, str):
             content = content.encode()
-        with open(os.path.join(self.program_dir, name), "wb") as out:
+        with open(os.path.join(self.servers.program_dir, name), "wb") as out:
             out.write(content)
 
     def read_file(self, name):
         try:
-            with open(os.path.join(self.program_dir, name), "rb") as source:
+            with open(os.path.join(self.servers.program_dir, name), "rb") as source:
                 return source.read()
         except FileNotFoundError:
             return None

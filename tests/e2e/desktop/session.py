@@ -1,6 +1,6 @@
-"""Starting and stopping a throw-away desktop's session.
+"""Starting and stopping a throw-away desktop's session: its servers.
 
-Each Desktop gets its own temporary folder (HOME, XDG_RUNTIME_DIR, the
+Each desktop gets its own temporary folder (HOME, XDG_RUNTIME_DIR, the
 PulseAudio cookie), its own session bus, an Xvfb on a display nobody else
 uses, openbox, and on request an XEmbed tray (tint2) and a sound server with a
 null sink: PulseAudio, or PipeWire with its PulseAudio server. Everything
@@ -19,10 +19,10 @@ import tempfile
 import time
 import unittest
 
-from panels import PANEL_ENVIRONMENTS, PANEL_SETTINGS, STATUS_NOTIFIER_WATCHER
-
 from .constants import PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TINT2_SETTINGS
+from .panels import PANEL_ENVIRONMENTS, PANEL_SETTINGS, STATUS_NOTIFIER_WATCHER
 from .waiting import Timeout, wait_until
+from .x11 import X11
 
 
 def _interrupt(number, frame):
@@ -75,36 +75,39 @@ def by_version(table, version):
     return table[max(known)]
 
 
-class Session:
-    """Starting the desktop's servers, running helpers in it and ending them."""
+def skip_unless_present(desktop, needs):
+    """Skips the test when the machine lacks one of the programs (on PATH)
+    or files that a desktop's session is made of, saying which, rather than
+    failing on a desktop the machine does not have."""
+    missing = [need for need in needs if not (os.path.exists(need) if os.path.isabs(need) else shutil.which(need))]
+    if missing:
+        raise unittest.SkipTest(f"{desktop} needs {', '.join(missing)}, which this machine lacks")
 
-    # The programs (on PATH) and files that a desktop's session is made of.
-    # Where one is missing, its suites are skipped and say what is missing,
-    # rather than fail on a desktop the machine does not have.
-    needs = ()
 
-    def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None):
-        missing = [need for need in self.needs
-                   if not (os.path.exists(need) if os.path.isabs(need) else shutil.which(need))]
-        if missing:
-            raise unittest.SkipTest(f"{type(self).__name__} needs {', '.join(missing)}, which this machine lacks")
+class Servers:
+    """The desktop's session: its folders and environment, its servers, the
+    helpers run in it, and their ending. Reads the X server through a
+    reader of its own (x11), which the desktop shares.
+
+    run_as: a user id that every process of the session runs as (the
+    session's folders are handed to that user by whoever made them)."""
+
+    def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None, run_as=None):
         self.name = name.replace("/", "_")
         self.tray = tray
         self.window_manager = window_manager or ("xfwm4" if panel == "xfce" else "openbox")
         self.sound = sound
         self.panel = panel
         self.processes = []
-        self.program = None
         self.display = None
-        self._last_click = {}
+        self.credentials = {"user": run_as, "group": run_as, "extra_groups": []} if run_as is not None else {}
+        self.x11 = X11(self)
         self.root = tempfile.mkdtemp(prefix="zadarid-e2e-")
         self.home = self._mkdir("home")
         self.runtime_dir = self._mkdir("runtime", 0o700)
         self.logs = self._mkdir("logs")
         self.bin = self._mkdir("bin")
         self.program_dir = self._mkdir("program")
-        self.opened_log = os.path.join(self.root, "opened.txt")
-        self._write_opener_stand_in()
         self.env = self._base_environment()
 
     def _mkdir(self, name, mode=0o755):
@@ -140,13 +143,13 @@ class Session:
         if self.panel:
             self._write_panel_settings()
         if self.window_manager == "mutter":
-            self._start_session_bus()
+            self.start_session_bus()
             self._start_mutter()
         else:
             # The bus hands its environment on to the services it starts on
             # request, such as KWin's global shortcuts: the display first.
-            self._start_x_server()
-            self._start_session_bus()
+            self.start_x_server()
+            self.start_session_bus()
             self._start_window_manager()
         if self.tray:
             self.start_tray()
@@ -156,39 +159,39 @@ class Session:
             self.start_sound_server()
         return self
 
-    def _spawn(self, name, args, **kwargs):
+    def start_process(self, name, args, **kwargs):
         log = open(os.path.join(self.logs, f"{name}.log"), "ab")
         kwargs.setdefault("stdout", log)
         kwargs.setdefault("stderr", log)
         kwargs.setdefault("env", self.env)
         kwargs.setdefault("cwd", self.root)
-        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
+        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, start_new_session=True, **self.credentials, **kwargs)
         log.close()
         self.processes.append((name, process))
         return process
 
-    def _start_session_bus(self):
+    def start_session_bus(self):
         address = f"unix:path={os.path.join(self.runtime_dir, 'bus')}"
-        process = self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                       f"--address={address}", "--print-address=1"],
-                              stdout=subprocess.PIPE)
+        process = self.start_process("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                              f"--address={address}", "--print-address=1"],
+                                     stdout=subprocess.PIPE)
         try:
             line = _read_line(process.stdout.fileno(), STARTUP_TIMEOUT, "the session bus")
         finally:
             process.stdout.close()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = line
 
-    def _start_x_server(self, *options):
+    def start_x_server(self, *options):
         # Xvfb picks a display number that no other server holds and writes
         # it to the pipe once it accepts connections.
         read_end, write_end = os.pipe()
         try:
             # KWin looks for GLX as it starts, compositing or not.
             extensions = ["+extension", "GLX"] if self.window_manager == "kwin" else []
-            self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset",
-                                 *extensions, *options],
-                        pass_fds=(write_end,))
+            self.start_process("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                        f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset",
+                                        *extensions, *options],
+                               pass_fds=(write_end,))
             os.close(write_end)
             write_end = -1
             number = _read_line(read_end, STARTUP_TIMEOUT, "Xvfb")
@@ -202,28 +205,29 @@ class Session:
     def _start_window_manager(self):
         if self.window_manager == "xfwm4":
             # Xvfb has no compositing to offer.
-            self._spawn("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
-            wait_until(lambda: self.selection_owner("WM_S0") != 0, STARTUP_TIMEOUT,
+            self.start_process("xfwm4", ["xfwm4", "--compositor=off", "--sm-client-disable"])
+            wait_until(lambda: self.x11.selection_owner("WM_S0") != 0, STARTUP_TIMEOUT,
                        "xfwm4 to manage the screen")
             return
         if self.window_manager == "kwin":
             # KDE's window manager, without compositing: the tests look at
             # where windows are, not at how they are drawn.
-            self._spawn("kwin_x11", ["kwin_x11"], env={**self.env, "LIBGL_ALWAYS_SOFTWARE": "1", "KWIN_COMPOSE": "N"})
-            wait_until(lambda: self.selection_owner("WM_S0") != 0, STARTUP_TIMEOUT,
+            self.start_process("kwin_x11", ["kwin_x11"],
+                               env={**self.env, "LIBGL_ALWAYS_SOFTWARE": "1", "KWIN_COMPOSE": "N"})
+            wait_until(lambda: self.x11.selection_owner("WM_S0") != 0, STARTUP_TIMEOUT,
                        "kwin_x11 to manage the screen")
             return
         # openbox runs its startup command once it manages the screen; a
         # window mapped before that may be left unmanaged and unmapped.
         ready = os.path.join(self.root, "openbox-ready")
-        self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch '{ready}'"])
+        self.start_process("openbox", ["openbox", "--sm-disable", "--startup", f"touch '{ready}'"])
         wait_until(lambda: os.path.exists(ready), STARTUP_TIMEOUT, "openbox to manage the screen")
 
     def _start_mutter(self):
         """GNOME's window manager as a headless Wayland compositor: X
         clients reach it through the XWayland that it starts."""
-        self._spawn("mutter", ["mutter", "--headless", "--wayland", "--virtual-monitor",
-                               f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "--wayland-display", "wayland-zadarid"])
+        self.start_process("mutter", ["mutter", "--headless", "--wayland", "--virtual-monitor",
+                                      f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "--wayland-display", "wayland-zadarid"])
         self.attach_to_xwayland("mutter")
 
     def attach_to_xwayland(self, compositor):
@@ -234,7 +238,8 @@ class Session:
             marker = f"HOME={self.home}".encode()
             for entry in filter(str.isdigit, os.listdir("/proc")):
                 try:
-                    with open(f"/proc/{entry}/cmdline", "rb") as cmdline, open(f"/proc/{entry}/environ", "rb") as environ:
+                    with open(f"/proc/{entry}/cmdline", "rb") as cmdline, \
+                            open(f"/proc/{entry}/environ", "rb") as environ:
                         arguments, variables = cmdline.read().split(b"\0"), environ.read().split(b"\0")
                 except OSError:
                     continue
@@ -248,7 +253,7 @@ class Session:
                                "XWayland's cookie")
         self.env["XAUTHORITY"] = os.path.join(self.runtime_dir, authority[0])
         self.share_display_with_bus()
-        wait_until(self.window_manager_ready, STARTUP_TIMEOUT, f"{compositor} to manage the screen")
+        wait_until(self.x11.window_manager_ready, STARTUP_TIMEOUT, f"{compositor} to manage the screen")
 
     def share_display_with_bus(self):
         """Gives the services that the session bus starts from now on the
@@ -262,9 +267,9 @@ class Session:
         settings = os.path.join(self.root, "tint2rc")
         with open(settings, "w", encoding="utf-8") as out:
             out.write(TINT2_SETTINGS)
-        self._spawn("tint2", ["tint2", "-c", settings])
-        wait_until(lambda: self.tray_manager() != 0, STARTUP_TIMEOUT, "the tray to own the system tray selection")
-        wait_until(self.tray_window, STARTUP_TIMEOUT, "the tray's window to map")
+        self.start_process("tint2", ["tint2", "-c", settings])
+        wait_until(lambda: self.x11.tray_manager() != 0, STARTUP_TIMEOUT, "the tray to own the system tray selection")
+        wait_until(self.x11.tray_window, STARTUP_TIMEOUT, "the tray's window to map")
 
     def _write_panel_settings(self):
         for name, text in PANEL_SETTINGS[self.panel].items():
@@ -277,10 +282,10 @@ class Session:
         """Starts the desktop's panel with a status notifier host and waits
         until the host has said so on the session bus."""
         if self.panel == "xfce":
-            self._spawn("xfce4-panel", ["xfce4-panel", "--disable-wm-check"])
+            self.start_process("xfce4-panel", ["xfce4-panel", "--disable-wm-check"])
         else:
-            self._spawn("lxqt-panel", ["lxqt-panel"])
-        wait_until(self.panel_window, STARTUP_TIMEOUT, f"the {self.panel} panel to map")
+            self.start_process("lxqt-panel", ["lxqt-panel"])
+        wait_until(lambda: self.x11.panel_window(self.panel), STARTUP_TIMEOUT, f"the {self.panel} panel to map")
         wait_until(self.status_notifier_host_registered, STARTUP_TIMEOUT, f"the {self.panel} panel's tray host")
 
     def _watcher_property(self, name):
@@ -298,22 +303,22 @@ class Session:
     def stop_tray(self):
         for name, process in list(self.processes):
             if name == "tint2":
-                self._signal_group(process, signal.SIGTERM)
+                self.signal_group(process, signal.SIGTERM)
                 process.wait(timeout=10)
                 self.processes.remove((name, process))
-        wait_until(lambda: self.tray_manager() == 0, 10, "the tray selection to be released")
+        wait_until(lambda: self.x11.tray_manager() == 0, 10, "the tray selection to be released")
 
     def pause_tray(self):
         """Stops the XEmbed tray where it stands (SIGSTOP), as a panel that
         hangs: it keeps the tray's selection and answers nothing."""
-        self._signal_group(self._tray_host(), signal.SIGSTOP)
+        self.signal_group(self._tray_host(), signal.SIGSTOP)
 
     def resume_tray(self):
-        self._signal_group(self._tray_host(), signal.SIGCONT)
+        self.signal_group(self._tray_host(), signal.SIGCONT)
 
     def _tray_host(self):
         """The process of the XEmbed tray, as its window names it."""
-        pid = self.prop_numbers(self.tray_window(), "_NET_WM_PID")[0]
+        pid = self.x11.prop_numbers(self.x11.tray_window(), "_NET_WM_PID")[0]
         return next(process for _, process in self.processes if process.pid == pid)
 
     def start_accessibility_bus(self):
@@ -339,7 +344,7 @@ class Session:
     def watch_sound_server(self):
         """Starts recording the sound server's events; returns a function
         that gives what has been recorded so far."""
-        self._spawn("pactl-subscribe", ["pactl", "subscribe"])
+        self.start_process("pactl-subscribe", ["pactl", "subscribe"])
 
         def subscribed():
             # Every pactl run connects a client, and so makes an event once
@@ -356,7 +361,7 @@ class Session:
     def stop_sound_server(self):
         for name, process in list(self.processes):
             if name == self._sound_server_name():
-                self._signal_group(process, signal.SIGKILL)
+                self.signal_group(process, signal.SIGKILL)
                 process.wait(timeout=10)
                 self.processes.remove((name, process))
 
@@ -366,10 +371,10 @@ class Session:
             return
         socket = os.path.join(self.runtime_dir, "pulse-native")
         self.env["PULSE_SERVER"] = f"unix:{socket}"
-        self._spawn("pulseaudio", ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                   "--system=false", "--disallow-exit", "--log-target=stderr",
-                                   "-L", "module-null-sink",
-                                   "-L", f"module-native-protocol-unix socket={socket}"])
+        self.start_process("pulseaudio", ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                          "--system=false", "--disallow-exit", "--log-target=stderr",
+                                          "-L", "module-null-sink",
+                                          "-L", f"module-native-protocol-unix socket={socket}"])
         wait_until(lambda: self.run("pactl", "info", check=False, quiet=True).startswith("Server String"),
                    STARTUP_TIMEOUT, "PulseAudio to answer")
 
@@ -383,44 +388,23 @@ class Session:
                 out.write(PIPEWIRE_NULL_SINK)
             # Each starts once the one before it answers: a WirePlumber
             # that finds no PipeWire gives up and offers no sink.
-            self._spawn("pipewire", ["pipewire"])
+            self.start_process("pipewire", ["pipewire"])
             wait_until(lambda: "PipeWire:Interface:Core" in self.run("pw-cli", "info", "0", check=False, quiet=True),
                        STARTUP_TIMEOUT, "PipeWire to answer")
-            self._spawn("wireplumber", ["wireplumber"])
-            wait_until(lambda: f'"{PIPEWIRE_SINK}"' in self.run("pw-metadata", "-n", "default", "0", "default.audio.sink",
-                                                                 check=False, quiet=True),
-                       STARTUP_TIMEOUT, "WirePlumber to make the null sink the default")
+            self.start_process("wireplumber", ["wireplumber"])
+
+            def default_sink():
+                return self.run("pw-metadata", "-n", "default", "0", "default.audio.sink", check=False, quiet=True)
+            wait_until(lambda: f'"{PIPEWIRE_SINK}"' in default_sink(), STARTUP_TIMEOUT,
+                       "WirePlumber to make the null sink the default")
         self.env["PULSE_SERVER"] = f"unix:{os.path.join(self.runtime_dir, 'pulse', 'native')}"
-        self._spawn("pipewire-pulse", ["pipewire-pulse"])
+        self.start_process("pipewire-pulse", ["pipewire-pulse"])
         wait_until(lambda: self.run("pactl", "get-default-sink", check=False, quiet=True).strip() == PIPEWIRE_SINK,
                    STARTUP_TIMEOUT, "PipeWire's PulseAudio server to offer the null sink")
 
-    def __enter__(self):
-        try:
-            return self.start()
-        except BaseException:
-            self._record_scene()
-            self.close()
-            raise
-
-    def __exit__(self, exc_type, exc, traceback):
-        if exc_type is not None:
-            self._record_scene()
-        self.close()
-        return False
-
-    def close(self):
-        try:
-            self.stop()
-        finally:
-            try:
-                self.keep_logs()
-            finally:
-                self.remove()
-
     def run(self, *args, check=True, quiet=False, timeout=20):
         result = subprocess.run(args, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                                timeout=timeout, cwd=self.root)
+                                timeout=timeout, cwd=self.root, **self.credentials)
         if check and result.returncode != 0:
             raise RuntimeError(f"{' '.join(args)} failed ({result.returncode}): {result.stderr.decode()}")
         return result.stdout.decode(errors="replace")
@@ -428,13 +412,13 @@ class Session:
     def spawn(self, name, *args, cwd=None):
         """Starts a helper that the desktop ends with everything else, in
         the desktop's folder or in cwd."""
-        return self._spawn(name, list(args), cwd=cwd or self.root)
+        return self.start_process(name, list(args), cwd=cwd or self.root)
 
     def stop(self):
         """Ends every process this desktop started, youngest first."""
-        self.disconnect_x()
+        self.x11.disconnect()
         for _, process in reversed(self.processes):
-            self._signal_group(process, signal.SIGTERM)
+            self.signal_group(process, signal.SIGTERM)
         deadline = time.monotonic() + 5
         for _, process in reversed(self.processes):
             try:
@@ -442,7 +426,7 @@ class Session:
             except subprocess.TimeoutExpired:
                 pass
         for _, process in reversed(self.processes):
-            self._signal_group(process, signal.SIGKILL)
+            self.signal_group(process, signal.SIGKILL)
             try:
                 process.wait(timeout=5)
             except subprocess.TimeoutExpired:
@@ -477,11 +461,18 @@ class Session:
         print(f"warning: processes of {self.root} survived", file=sys.stderr)
 
     @staticmethod
-    def _signal_group(process, number):
+    def signal_group(process, number):
         try:
             os.killpg(process.pid, number)
         except (ProcessLookupError, PermissionError):
             pass
+
+    def log_text(self, name):
+        try:
+            with open(os.path.join(self.logs, f"{name}.log"), encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except FileNotFoundError:
+            return ""
 
     def remove(self):
         if os.environ.get("ZADARID_E2E_KEEP"):

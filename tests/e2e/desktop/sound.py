@@ -14,8 +14,8 @@ class Recording:
     """What the sound server played since the recording started: mono
     16-bit samples at RECORDING_RATE."""
 
-    def __init__(self, desktop, process, path):
-        self.desktop = desktop
+    def __init__(self, servers, process, path):
+        self.servers = servers
         self.process = process
         self.path = path
 
@@ -44,9 +44,9 @@ class Recording:
             len(last) * TONE_FLOOR * TONE_FLOOR
 
     def stop(self):
-        self.desktop._signal_group(self.process, signal.SIGTERM)
+        self.servers.signal_group(self.process, signal.SIGTERM)
         self.process.wait(timeout=10)
-        self.desktop.processes.remove(("parecord", self.process))
+        self.servers.processes.remove(("parecord", self.process))
 
 
 def _mostly_tone(samples, frequency):
@@ -63,18 +63,16 @@ def _mostly_tone(samples, frequency):
     return 2 * power / len(samples) / energy > 0.5
 
 
-class Sound:
-    """Recording the desktop's sound server."""
-
-    def record_sound(self):
-        """Starts recording what the sound server plays; returns the
-        recording."""
-        descriptor, path = tempfile.mkstemp(prefix="recording-", suffix=".raw", dir=self.root)
-        os.close(descriptor)
-        process = self._spawn("parecord", ["parecord", "--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le",
-                                           f"--rate={RECORDING_RATE}", "--channels=1", "--latency-msec=50", path])
-        recording = Recording(self, process, path)
-        # The monitor gives silence while nothing plays: samples show that
-        # the recording runs.
-        wait_until(recording.samples, 10, "the recording to start")
-        return recording
+def record_sound(servers):
+    """Starts recording what the session's (servers') sound server plays;
+    returns the recording."""
+    descriptor, path = tempfile.mkstemp(prefix="recording-", suffix=".raw", dir=servers.root)
+    os.close(descriptor)
+    process = servers.start_process("parecord", ["parecord", "--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le",
+                                                 f"--rate={RECORDING_RATE}", "--channels=1", "--latency-msec=50",
+                                                 path])
+    recording = Recording(servers, process, path)
+    # The monitor gives silence while nothing plays: samples show that the
+    # recording runs.
+    wait_until(recording.samples, 10, "the recording to start")
+    return recording

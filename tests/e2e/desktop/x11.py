@@ -1,5 +1,5 @@
-"""Asking the X server: the program's windows, their properties, geometry
-and map states, the tray's and the panel's windows.
+"""Asking the X server: the program's windows, their properties, geometry,
+map states and pixels, the tray's and the panel's windows.
 
 Read through python3-xlib on a connection of the test's own, so that a
 check starts no process. A window that is gone, or an X server that is,
@@ -13,9 +13,8 @@ import Xlib.ext
 from Xlib import X, Xutil, error
 from Xlib.display import Display
 
-from panels import PANEL_CLASSES
-
-from .constants import STARTUP_TIMEOUT, TITLE
+from .constants import COUNT_DISPLAY, STARTUP_TIMEOUT, TITLE
+from .panels import PANEL_CLASSES
 from .waiting import wait_until
 
 # The names xwininfo and xprop give to map states and to WM_STATE's values.
@@ -58,21 +57,27 @@ def _decoded(prop):
 
 
 class X11:
-    """What the X server tells of the desktop's windows."""
+    """What the X server of a session tells of its windows. session: where
+    the server is, as its `display` and its `env`'s XAUTHORITY say at the
+    moment of asking (a session may move to another server, as XWayland
+    comes up after the bus)."""
 
-    _x_server = None  # (display, connection) once a read has connected
-    _atom_names = None  # the names of atoms asked of that connection
+    def __init__(self, session):
+        self.session = session
+        self._x_server = None  # (display, connection) once a read has connected
+        self._atom_names = None  # the names of atoms asked of that connection
 
     # ----- the connection ------------------------------------------------------
 
     def _connection(self):
-        if self._x_server is None or self._x_server[0] != self.display:
-            self.disconnect_x()
-            self._x_server = (self.display, connect(self.display, self.env.get("XAUTHORITY")))
+        display = self.session.display
+        if self._x_server is None or self._x_server[0] != display:
+            self.disconnect()
+            self._x_server = (display, connect(display, self.session.env.get("XAUTHORITY")))
             self._atom_names = {}
         return self._x_server[1]
 
-    def disconnect_x(self):
+    def disconnect(self):
         if self._x_server is not None:
             try:
                 self._x_server[1].close()
@@ -83,14 +88,14 @@ class X11:
     def _ask(self, question, default=None):
         """What question(connection) answers; default when a window it asks
         about is gone, or the X server is."""
-        if not self.display:
+        if not self.session.display:
             return default
         try:
             return question(self._connection())
         except error.XError:
             return default
         except _SERVER_GONE:
-            self.disconnect_x()
+            self.disconnect()
             return default
 
     @staticmethod
@@ -163,8 +168,9 @@ class X11:
             image = self._window(connection, window).get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
             bits = next(form.bits_per_pixel for form in connection.display.info.pixmap_formats
                         if form.depth == image.depth)
-            if bits != 32 or connection.display.info.image_byte_order != X.LSBFirst:
-                raise Unreadable(f"pixels of {bits} bits in the server's byte order {connection.display.info.image_byte_order}")
+            order = connection.display.info.image_byte_order
+            if bits != 32 or order != X.LSBFirst:
+                raise Unreadable(f"pixels of {bits} bits in the server's byte order {order}")
             # Blue, green, red and a byte unused (or alpha) for each pixel.
             pixels = bytearray(width * height * 3)
             for colour in range(3):
@@ -312,10 +318,10 @@ class X11:
                 return window
         return None
 
-    def popup_menu(self):
+    def popup_menu(self, pid):
         """The program's shown pop-up menu, or None."""
         main = self.main_window(visible_only=False)
-        for window in self.windows_of(self.program.pid, visible_only=True):
+        for window in self.windows_of(pid, visible_only=True):
             if self.override_redirect(window) and self.transient_for(window) == main:
                 return window
         return None
@@ -364,23 +370,25 @@ class X11:
             return window
         return None
 
-    def docked_icons(self):
-        """The windows docked in the XEmbed tray that belong to the program."""
+    def docked_icons(self, pid):
+        """The windows docked in the XEmbed tray that belong to the program
+        (pid None: no program)."""
         panel = self.tray_window()
-        if not panel or not self.program:
+        if not panel or pid is None:
             return []
-        mine = set(self.windows_of(self.program.pid))
+        mine = set(self.windows_of(pid))
         return [window for window in self._descendants(panel) if window in mine and self._viewable(window)]
 
-    def panel_window(self):
-        """The panel's bar (the widest window of the panel's class)."""
-        windows = self._viewable_of_instance(PANEL_CLASSES[self.panel])
+    def panel_window(self, panel):
+        """The bar of a panel ("xfce", "lxqt"): the widest window of the panel's class."""
+        windows = self._viewable_of_instance(PANEL_CLASSES[panel])
         return max(windows, key=lambda window: self.geometry(window)[2], default=None)
 
-    def host_menu(self):
-        """A menu that some other program than ours shows, or None: pop-ups
-        bypass the window manager, and tooltips are a single line high."""
-        mine = set(self.windows_of(self.program.pid)) if self.program else set()
+    def host_menu(self, pid):
+        """A menu that some other program than ours (pid, or None) shows, or
+        None: pop-ups bypass the window manager, and tooltips are a single
+        line high."""
+        mine = set(self.windows_of(pid)) if pid is not None else set()
         for window in self.viewable_windows():
             if window in mine or not self.override_redirect(window):
                 continue
@@ -388,3 +396,32 @@ class X11:
             if width > 60 and height > 60:
                 return window
         return None
+
+    # ----- pixels -----------------------------------------------------------------------
+
+    def wait_painted(self, window, timeout=10):
+        """Waits until the window shows something other than one flat colour."""
+        def painted():
+            try:
+                pixels = self.capture(window, (0, 0) + self.geometry(window)[2:])
+            except Unreadable:
+                # Not yet wholly on the screen: KWin puts a new window in a
+                # frame of 1 x 1 pixels first.
+                return False
+            return len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3))) > 2
+        wait_until(painted, timeout, "the window to be painted")
+
+    def wait_count_running(self, window, timeout=6):
+        """Waits until the count display has shown three different pictures:
+        only a running count changes it from second to second."""
+        frames = set()
+
+        def three_frames():
+            try:
+                frames.add(self.capture(window, COUNT_DISPLAY))
+            except Unreadable:
+                # A window the window manager has just mapped again (back
+                # from minimised) can refuse a capture for a moment.
+                pass
+            return len(frames) >= 3
+        wait_until(three_frames, timeout, "the seconds display to move on")

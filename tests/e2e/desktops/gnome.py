@@ -23,8 +23,8 @@ import time
 from gi.repository import Gio, GLib
 
 from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS,
-                     REACTION_TIME, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, Desktop, installed_version, output_dir,
-                     wait_until)
+                     REACTION_TIME, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, BaseDesktop, TrayShell, installed_version,
+                     output_dir, wait_until)
 
 APPINDICATOR_EXTENSION = "ubuntu-appindicators@ubuntu.com"
 APPINDICATOR_FOLDER = os.path.join("/usr/share/gnome-shell/extensions", APPINDICATOR_EXTENSION)
@@ -78,7 +78,7 @@ class ShellWindow:
         return isinstance(other, ShellWindow) and other.id == self.id
 
 
-class GnomeShell(Desktop):
+class GnomeShell(BaseDesktop, TrayShell):
     """A throw-away GNOME session: the shell with the AppIndicator
     extension (or without it: a desktop with no tray), the tests' probe
     extension, a session bus and a stand-in for the system bus.
@@ -96,6 +96,7 @@ class GnomeShell(Desktop):
         self._bus = None
         self._empty_bar = None
         self._pictures = 0
+        self._last_click = {}
         self.env.pop("QT_QPA_PLATFORM")
         self.env.update(SESSION_ENVIRONMENT)
         self.env["WAYLAND_DISPLAY"] = WAYLAND_DISPLAY
@@ -105,12 +106,13 @@ class GnomeShell(Desktop):
     # ----- starting and stopping ---------------------------------------------
 
     def start(self):
-        self._start_session_bus()
+        self.servers.start_session_bus()
         self._start_system_bus_stand_in()
         self._write_settings()
-        self._spawn("gnome-shell", ["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
-                                    f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "--wayland-display", WAYLAND_DISPLAY])
-        self.attach_to_xwayland("GNOME Shell")
+        self.servers.start_process("gnome-shell", ["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
+                                                   f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "--wayland-display",
+                                                   WAYLAND_DISPLAY])
+        self.servers.attach_to_xwayland("GNOME Shell")
         # As a login session does: what the bus starts from now on finds the
         # session's displays, X and Wayland.
         self.run("dbus-update-activation-environment", "DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")
@@ -128,7 +130,8 @@ class GnomeShell(Desktop):
         """The shell asks the system bus for logind, accounts and the like;
         it starts without their answers, but not without a bus."""
         address = f"unix:path={os.path.join(self.runtime_dir, 'system-bus')}"
-        self._spawn("system-bus", ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={address}"])
+        self.servers.start_process("system-bus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                                  f"--address={address}"])
         wait_until(lambda: os.path.exists(os.path.join(self.runtime_dir, "system-bus")), 10,
                    "the system bus stand-in")
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
@@ -163,7 +166,7 @@ class GnomeShell(Desktop):
             self._bus = None
         super().stop()
 
-    def _record_scene(self):
+    def record_scene(self):
         """Keeps the shell's picture of the screen and its list of windows
         when a test failed."""
         if not self._bus:

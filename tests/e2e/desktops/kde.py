@@ -15,7 +15,8 @@ import json
 import os
 import sys
 
-from desktop import TITLE, Desktop, by_version, installed_version, settled, wait_until
+from desktop import TITLE, Desktop, TrayShell, by_version, installed_version, settled, wait_until
+from desktop.accessibility import MENU_WATCHER, nodes, tree_of
 
 # What a Plasma session gives its programs. kded, which hosts the
 # StatusNotifierWatcher, is started by the session bus with the bus's
@@ -96,23 +97,13 @@ knownItems=
 hiddenItems={hidden}
 """
 
-_E2E_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TREE_READER = os.path.join(_E2E_DIR, "a11y_tree.py")
-MENU_WATCHER = os.path.join(_E2E_DIR, "a11y_menus.py")
-
-
-def _nodes(node):
-    yield node
-    for child in node["children"]:
-        yield from _nodes(child)
-
 
 def _centre(extents):
     x, y, width, height = extents
     return x + width // 2, y + height // 2
 
 
-class Plasma(Desktop):
+class Plasma(Desktop, TrayShell):
     """A Plasma session; `hidden` sets the program "always hidden" in the
     system tray's settings."""
 
@@ -131,15 +122,16 @@ class Plasma(Desktop):
         with open(path, "w", encoding="utf-8") as out:
             out.write(LAYOUT.format(hidden=ITEM_ID if self.hidden else ""))
         # The bus hands DISPLAY on to what it starts: the X server first.
-        self._start_x_server("+extension", "GLX")
-        self._start_session_bus()
+        self.servers.start_x_server("+extension", "GLX")
+        self.servers.start_session_bus()
         self.start_accessibility_bus()
-        self._spawn("kwin", ["kwin_x11"])
+        self.servers.start_process("kwin", ["kwin_x11"])
         wait_until(lambda: self.selection_owner("WM_S0") != 0, 30,
                    "kwin to manage the screen")
-        self._spawn("a11y-menus", [sys.executable, MENU_WATCHER])
+        self.servers.start_process("a11y-menus", [sys.executable, MENU_WATCHER])
         wait_until(lambda: "ready" in self.log_text("a11y-menus"), 15, "the menu watcher to listen")
-        self.plasmashell = self._spawn("plasmashell", ["plasmashell"], env={**self.env, **SHELL_ENVIRONMENT})
+        self.plasmashell = self.servers.start_process("plasmashell", ["plasmashell"],
+                                                      env={**self.env, **SHELL_ENVIRONMENT})
         wait_until(self.status_notifier_host_registered, 60, "Plasma's system tray to host items")
         wait_until(self._arrow, 60, "the system tray's arrow in the panel")
         return self
@@ -149,10 +141,10 @@ class Plasma(Desktop):
     def _shown(self, *names, role="push button"):
         """Where plasmashell shows an object of one of the names and of that
         role, or None."""
-        out = self.run(sys.executable, TREE_READER, str(self.plasmashell.pid), check=False, timeout=30)
-        if not out.strip():
+        tree = tree_of(self, self.plasmashell.pid)
+        if tree is None:
             return None
-        for node in _nodes(json.loads(out)):
+        for node in nodes(tree):
             if (node["role"] == role and node["name"] in names and node["showing"]
                     and node["extents"] and node["extents"][2] > 0):
                 return node["extents"]

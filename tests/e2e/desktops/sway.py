@@ -26,8 +26,9 @@ import sys
 import time
 
 from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS, REACTION_TIME,
-                     SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TITLE, Desktop, Timeout, output_dir, required_path,
-                     settled, wait_until)
+                     SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TITLE, BaseDesktop, Timeout, TrayShell, output_dir,
+                     required_path, settled, wait_until)
+from desktop.accessibility import MENU_WATCHER
 
 # The input client is built against libwayland and xkbcommon, found through
 # pkg-config, from protocol files kept beside the tests.
@@ -39,17 +40,17 @@ BAR_HEIGHT = 30
 # The program's window has a fixed size; its message boxes have others.
 WINDOW_SIZE = (271, 262)
 BUTTONS = {"left": 1, "middle": 2, "right": 3}
-# Tells of the menus that come into sight, with their entries' names, as a
-# screen reader learns them.
-MENU_WATCHER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "a11y_menus.py")
 
 # sway gives the session bus its displays, as a session's configuration
 # does, so that what the bus starts can reach them, and then tells the test
 # the session's DISPLAY and its own socket by writing them to a file.
+SESSION_COMMAND = ("dbus-update-activation-environment DISPLAY WAYLAND_DISPLAY SWAYSOCK"
+                   ' && printf "%s\\n" "$DISPLAY" "$SWAYSOCK" > {session_file}.part'
+                   " && mv {session_file}.part {session_file}")
 SWAY_CONFIG = """\
 output {output} resolution {width}x{height} position 0 0
 xwayland enable
-exec sh -c 'dbus-update-activation-environment DISPLAY WAYLAND_DISPLAY SWAYSOCK && printf "%s\\n" "$DISPLAY" "$SWAYSOCK" > {session_file}.part && mv {session_file}.part {session_file}'
+exec sh -c '{session_command}'
 bar {{
   swaybar_command waybar
 }}
@@ -115,17 +116,17 @@ def _rows(menu):
     return rows
 
 
-class Sway(Desktop):
+class Sway(BaseDesktop, TrayShell):
     """A sway session with waybar. native: the program on Wayland itself;
     otherwise as sway starts it, which makes it choose XWayland."""
 
     needs = ("sway", "waybar")
 
     def __init__(self, name, native=False):
-        super().__init__(name)
-        self.native = native
         self.as_user = os.geteuid() == 0
-        self.input = None
+        super().__init__(name, run_as=SESSION_USER if self.as_user else None)
+        self.native = native
+        self.devices = None
         self.menu = None
         self.window_area = None
         self._last_press = {}
@@ -135,7 +136,9 @@ class Sway(Desktop):
         self.env.update({"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
                          "XDG_SESSION_TYPE": "wayland"})
         shutil.copy2(required_path("ZADARID_WAYLAND_INPUT"), self.bin)
-        # The session's user may not read the source tree (a clone in root's home).
+        # The session's user may not read the source tree (a clone in root's
+        # home). The menu watcher tells of the menus that come into sight,
+        # with their entries' names, as a screen reader learns them.
         shutil.copy2(MENU_WATCHER, self.bin)
         self._hand_over()
 
@@ -146,27 +149,13 @@ class Sway(Desktop):
                 for path in [folder] + [os.path.join(folder, name) for name in files]:
                     os.chown(path, SESSION_USER, SESSION_USER)
 
-    # ----- running things as the session's user -----------------------------
-
-    def _user(self):
-        return {"user": SESSION_USER, "group": SESSION_USER, "extra_groups": []} if self.as_user else {}
-
-    def _spawn(self, name, args, **kwargs):
-        return super()._spawn(name, args, **self._user(), **kwargs)
-
-    def run(self, *args, check=True, quiet=False, timeout=20):
-        result = subprocess.run(args, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                                timeout=timeout, cwd=self.root, **self._user())
-        if check and result.returncode != 0:
-            raise RuntimeError(f"{' '.join(args)} failed ({result.returncode}): {result.stderr.decode()}")
-        return result.stdout.decode(errors="replace")
-
     # ----- starting the session -----------------------------------------------
 
     def start(self):
-        self._start_session_bus()
+        self.servers.start_session_bus()
         self.start_accessibility_bus()
-        self._spawn("a11y-menus", [sys.executable, os.path.join(self.bin, os.path.basename(MENU_WATCHER))])
+        self.servers.start_process("a11y-menus",
+                                   [sys.executable, os.path.join(self.bin, os.path.basename(MENU_WATCHER))])
         wait_until(lambda: "ready" in self.log_text("a11y-menus"), STARTUP_TIMEOUT, "the menu watcher to listen")
         self._start_sway()
         self._start_input()
@@ -186,13 +175,13 @@ class Sway(Desktop):
         session_file = os.path.join(self.root, "sway-session")
         config = os.path.join(self.root, "sway.conf")
         self._write(config, SWAY_CONFIG.format(output=OUTPUT, width=SCREEN_WIDTH, height=SCREEN_HEIGHT,
-                                               session_file=session_file))
+                                               session_command=SESSION_COMMAND.format(session_file=session_file)))
         self._write(os.path.join(self.env["XDG_CONFIG_HOME"], "waybar", "config"), json.dumps(WAYBAR_CONFIG))
         self._hand_over()
-        self._spawn("sway", ["sway", "--config", config])
+        self.servers.start_process("sway", ["sway", "--config", config])
         wait_until(lambda: os.path.exists(session_file), STARTUP_TIMEOUT, "sway to run its startup command")
         with open(session_file, encoding="utf-8") as values:
-            self.display, swaysock = values.read().split()
+            self.servers.display, swaysock = values.read().split()
         self.env.update({"WAYLAND_DISPLAY": wait_until(self._wayland_socket, STARTUP_TIMEOUT, "sway's Wayland socket"),
                          "DISPLAY": self.display, "SWAYSOCK": swaysock})
 
@@ -202,12 +191,12 @@ class Sway(Desktop):
 
     def _start_input(self):
         log = open(os.path.join(self.logs, "input.log"), "ab")
-        self.input = subprocess.Popen([os.path.join(self.bin, "wayland_input"), str(SCREEN_WIDTH),
-                                       str(SCREEN_HEIGHT)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                      stderr=log, env=self.env, cwd=self.root, start_new_session=True,
-                                      **self._user())
+        self.devices = subprocess.Popen([os.path.join(self.bin, "wayland_input"), str(SCREEN_WIDTH),
+                                         str(SCREEN_HEIGHT)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=log, env=self.env, cwd=self.root, start_new_session=True,
+                                        **self.servers.credentials)
         log.close()
-        self.processes.append(("input", self.input))
+        self.processes.append(("input", self.devices))
         self._input_answer()
 
     def start_program(self, **options):
@@ -300,6 +289,11 @@ class Sway(Desktop):
             raise Timeout(f"window {window} did not get the keyboard within {timeout} s; "
                           f"the program's windows: {windows}") from None
 
+    def activate(self, window):
+        """sway gives the keyboard to a window as it comes and takes no
+        request for it: waits until the window has it."""
+        self.wait_in_front(window)
+
     def wait_count_running(self, window, timeout=6):
         """Waits until the count display has shown three different pictures:
         only a running count changes it from second to second."""
@@ -315,12 +309,12 @@ class Sway(Desktop):
     # ----- input ---------------------------------------------------------------
 
     def _input(self, command):
-        self.input.stdin.write(f"{command}\n".encode())
-        self.input.stdin.flush()
+        self.devices.stdin.write(f"{command}\n".encode())
+        self.devices.stdin.flush()
         self._input_answer()
 
     def _input_answer(self):
-        line = self.input.stdout.readline().decode().strip()
+        line = self.devices.stdout.readline().decode().strip()
         if line != "ok":
             raise RuntimeError(f"the virtual input devices answered {line!r}: {self.log_text('input')}")
 
@@ -334,7 +328,7 @@ class Sway(Desktop):
 
     def click_at(self, x, y, button=1):
         """Clicks the screen point no sooner than a person clicks the same
-        button again (see Desktop._send_clicks)."""
+        button again (see desktop.input.Input._send_clicks)."""
         earliest = self._last_press.get(button, -DOUBLE_CLICK_INTERVAL) + DOUBLE_CLICK_INTERVAL + CLICK_MARGIN
         pause = earliest - time.monotonic()
         if pause > 0:
@@ -388,7 +382,7 @@ class Sway(Desktop):
     def picture(self, left, top, width, height):
         ppm = subprocess.run(["grim", "-g", f"{left},{top} {width}x{height}", "-t", "ppm", "-"],
                              env=self.env, capture_output=True, check=True, timeout=20, cwd=self.root,
-                             **self._user()).stdout
+                             **self.servers.credentials).stdout
         return Picture(left, top, ppm)
 
     def screenshot(self, name, window=None):
@@ -473,7 +467,7 @@ class Sway(Desktop):
 
     # ----- when a test fails ------------------------------------------------------
 
-    def _record_scene(self):
+    def record_scene(self):
         """Keeps the screen and sway's tree as they were when a test failed."""
         if not self.display:
             return

@@ -6,35 +6,18 @@ unittest.TestCase and names the desktop and its variant:
         shell = kde.Plasma
         options = {"hidden": False}
 
-`shell` is a desktop.Desktop subclass (its module in desktops/) that starts
-the desktop's shell in the test's own throw-away session when entered as a
-context manager and stops everything when left. Besides what Desktop offers
-for an X11 session (the program, its window and files, keys, pictures), it
-provides the shell's side:
+`shell` is a desktop class (its module in desktops/) that starts the
+desktop's shell in the test's own throw-away session when entered as a
+context manager and stops everything when left. It is a desktop.BaseDesktop,
+which declares what every desktop provides for the program's window and a
+person's input, and a desktop.TrayShell, which declares the shell's side of
+the tray: where the icon is, its gestures, the menu's entries. A class that
+lacks one of them cannot be made."""
 
-    wait_icon_shown()      where the icon is (screen x, y), once the shell
-                           drew it
-    wait_icon_gone()       returns once the shell shows the icon no more
-    back_to_window()       the shell's primary gesture on the icon, which
-                           brings the window back
-    open_menu()            the shell's gesture that opens the program's
-                           menu; returns once the shell has drawn it
-    menu_entries()         the texts of the open menu's entries as the shell
-                           shows them, top to bottom, separators left out
-    choose(entry_text)     picks that entry of the open menu as a person does
-
-A desktop whose program runs natively on Wayland overrides the window
-methods that the steps use (main_window, wait_main_window, frame_geometry,
-wait_painted, wait_count_running, wait_in_front, set_target,
-restart_and_hide, dialog, key) with its own means."""
-
-import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from desktop import wait_until  # noqa: E402
+from desktop import wait_until
 
 MENU_ENTRIES = ["Pokaż formularz", "harnox.example", "pelmirov.example", "Koniec"]
 GO_ADDRESS = "http://trelk.example/go?from=alert"

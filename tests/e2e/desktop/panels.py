@@ -13,6 +13,8 @@ PANEL_ENVIRONMENTS = {
 PANEL_CLASSES = {"xfce": "xfce4-panel", "lxqt": "lxqt-panel"}
 
 STATUS_NOTIFIER_WATCHER = "org.kde.StatusNotifierWatcher"
+# A watcher of the tests' own, for a test that plays the host itself.
+WATCHER_PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
 
 XFCE_PANEL_LAYOUT = """<?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
