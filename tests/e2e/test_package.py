@@ -100,7 +100,7 @@ class PackageTest(DesktopTestCase):
         own path, from a working folder that is not the program folder."""
         args = [entry_path if arg == "%k" else arg for arg in shlex.split(entry["Exec"])]
         process = desktop.spawn("program", *args)
-        desktop.program = Program(desktop, process, os.path.join(desktop.logs, "program.log"))
+        desktop.program = Program(process, os.path.join(desktop.logs, "program.log"))
         return desktop.program
 
     def test_package_runs_from_its_folder_and_keeps_its_file_there(self):

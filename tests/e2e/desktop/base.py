@@ -31,7 +31,10 @@ def forwarded(part, function):
 
 
 def _of_servers(attribute):
-    return property(lambda self: getattr(self.servers, attribute))
+    """An attribute of the desktop's session that a suite may read, and
+    set: another display, another program folder."""
+    return property(lambda self: getattr(self.servers, attribute),
+                    lambda self, value: setattr(self.servers, attribute, value))
 
 
 class BaseDesktop(abc.ABC):
@@ -67,6 +70,11 @@ class BaseDesktop(abc.ABC):
     def program(self):
         """The program last started, or None."""
         return self.files.program
+
+    @program.setter
+    def program(self, program):
+        """A program the suite started itself, to be found and ended as the desktop's."""
+        self.files.program = program
 
     @property
     def opened_log(self):
