@@ -171,7 +171,9 @@ def start_desktop():
     desktop = Desktop("bench", tray=True, sound=True)
     try:
         desktop.start()
-        return desktop, EventWatch(desktop)
+        watch = EventWatch(desktop)
+        watch.watch_root()
+        return desktop, watch
     except BaseException:
         desktop.close()
         raise
