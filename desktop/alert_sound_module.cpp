@@ -1,6 +1,6 @@
 #include "desktop/alert_sound_module.h"
 
-#include "desktop/module_function.h"
+#include "process/module_function.h"
 #include "files/program_directory.h"
 #include "services/message_boxes.h"
 
@@ -18,7 +18,7 @@ QFunctionPointer loadPlayer(const QString &programDirectory)
     const QString modulePath = files::pathInDirectory(programDirectory, QStringLiteral(ALERT_SOUND_MODULE_FILE));
     if (modulePath.isEmpty())
         return nullptr;
-    return moduleFunction(modulePath, "zadaridPlayAlertSound");
+    return process::moduleFunction(modulePath, "zadaridPlayAlertSound");
 }
 
 // A named pipe or a device would keep a reader waiting for good: only a

@@ -1,7 +1,7 @@
 #include "window/reminder_window.h"
 
-#include "desktop/centring.h"
-#include "desktop/window_stacking.h"
+#include "window_manager/centring.h"
+#include "window_manager/window_stacking.h"
 #include "links/sites.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
@@ -157,14 +157,14 @@ void ReminderWindow::showCentred()
     const QMarginsF frame = m_frameQuestion->answer();
     centreByFrame(frame);
     show();
-    desktop::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
+    window_manager::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
 }
 
 void ReminderWindow::centreByFrame(const QMarginsF &frame)
 {
     const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QSizeF outer = QSizeF(size()).grownBy(frame);
-    const QPointF corner = desktop::centredOn(workArea, outer);
+    const QPointF corner = window_manager::centredOn(workArea, outer);
     setGeometry(QRect((corner + QPointF(frame.left(), frame.top())).toPoint(), size()));
 }
 
@@ -221,7 +221,7 @@ bool ReminderWindow::waitInFront()
 {
     // The question belongs to the window: where the window manager keeps it
     // above the window whichever reaches the screen first, it is asked at once.
-    if (m_end.ending() || desktop::questionsStayAboveTheirWindow())
+    if (m_end.ending() || window_manager::questionsStayAboveTheirWindow())
         return !m_end.ending();
     QWindow *window = windowHandle();
     if (!window || FrontWatch::inFront(window))

@@ -2,7 +2,7 @@
 
 #include "countdown/countdown_clock.h"
 #include "countdown/expiry_alert.h"
-#include "desktop/window_frame.h"
+#include "window_manager/window_frame.h"
 #include "files/program_files.h"
 #include "links/address_opener.h"
 #include "links/web_links.h"
@@ -77,7 +77,7 @@ private:
     QString targetText() const;
 
     // Asked as the window is built, once it has its size.
-    std::optional<desktop::FrameQuestion> m_frameQuestion;
+    std::optional<window_manager::FrameQuestion> m_frameQuestion;
     files::ProgramFiles m_programFiles;
     services::MessageBoxes &m_messageBoxes;
     services::TrayIcon &m_trayIcon;

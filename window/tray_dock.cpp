@@ -1,7 +1,7 @@
 #include "window/tray_dock.h"
 
-#include "desktop/start_state.h"
-#include "desktop/task_list.h"
+#include "window_manager/start_state.h"
+#include "window_manager/task_list.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -80,7 +80,7 @@ void TrayDock::stayOnScreen()
 
 void TrayDock::putBackInPlace()
 {
-    desktop::startNormal(&m_window);
+    window_manager::startNormal(&m_window);
     if (m_placeInTray.isValid())
         m_window.setGeometry(m_placeInTray);
 }
@@ -104,7 +104,7 @@ void TrayDock::hideIntoTray()
     m_placeInTray = m_window.geometry();
     m_window.hide();
     // Once put in the tray, the program stays off the task list for the run.
-    desktop::leaveTaskList();
+    window_manager::leaveTaskList();
     m_offTaskList = true;
     m_waitingForTray = false;
     m_checksWithoutTray = 0;
@@ -158,7 +158,7 @@ void TrayDock::stopWatchingTray()
 void TrayDock::leaveTrayForTaskList()
 {
     m_waitingForTray = true;
-    desktop::rejoinTaskList();
+    window_manager::rejoinTaskList();
     m_offTaskList = false;
     offerMinimiseButton();
     putBackInPlace();
