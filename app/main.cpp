@@ -12,6 +12,7 @@
 #include "services/message_boxes.h"
 #include "window/app_icon.h"
 #include "window/reminder_window.h"
+#include "window_manager/system_window_manager.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -95,7 +96,15 @@ int main(int argc, char *argv[])
     const QString programDirectory = files::programDirectory();
     desktop::AlertSoundModule sound(programDirectory);
     desktop::QtTrayIcon trayIcon(window::applicationIcon(), services::applicationTitle);
-    window::ReminderWindow form({shell, messageBoxes, sound, trayIcon, programDirectory});
+    window_manager::SystemWindowManager windowManager;
+    window::ReminderWindow form({
+        .shell = shell,
+        .messageBoxes = messageBoxes,
+        .sound = sound,
+        .trayIcon = trayIcon,
+        .windowManager = windowManager,
+        .programDirectory = programDirectory,
+    });
     messageBoxes.setOwner(&form);
 
     // The session's end and termination requests end the program like the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/window_manager.h"
+
 #include <QMarginsF>
 
 #include <chrono>
@@ -15,10 +17,10 @@ namespace window_manager {
 // is made, with the window's type and decorations set; the answer is read
 // when the window is about to show, so the program goes on meanwhile. Empty
 // where the platform cannot tell before the window maps.
-class FrameQuestion {
+class FrameQuestion final : public services::WindowManager::FrameQuestion {
 public:
     explicit FrameQuestion(QWidget *window);
-    QMarginsF answer() const;
+    QMarginsF answer() const override;
 
 private:
     QWidget *m_window;
