@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
     desktop::DesktopShell shell(ownVariables);
     desktop::QtMessageBoxes messageBoxes;
     const QString programDirectory = files::programDirectory();
-    desktop::AlertSoundModule sound(programDirectory);
+    desktop::AlertSoundModule sound(programDirectory, services::applicationTitle);
     desktop::QtTrayIcon trayIcon(window::applicationIcon(), services::applicationTitle);
     window_manager::SystemWindowManager windowManager;
     window::ReminderWindow form({

@@ -2,7 +2,6 @@
 
 #include "process/module_function.h"
 #include "files/program_directory.h"
-#include "services/message_boxes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,8 +29,9 @@ bool playableFile(const QString &path)
 
 } // namespace
 
-AlertSoundModule::AlertSoundModule(QString programDirectory)
+AlertSoundModule::AlertSoundModule(QString programDirectory, QString applicationName)
     : m_programDirectory(std::move(programDirectory))
+    , m_applicationName(applicationName.toUtf8())
 {
 }
 
@@ -46,7 +46,7 @@ void AlertSoundModule::play(const QString &path)
     prepare();
     if (!m_play || !playableFile(path))
         return;
-    m_play(QFile::encodeName(path).constData(), services::applicationTitle.toUtf8().constData());
+    m_play(QFile::encodeName(path).constData(), m_applicationName.constData());
 }
 
 } // namespace desktop

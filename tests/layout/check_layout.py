@@ -6,6 +6,11 @@ none reaches a folder on a higher floor, none climbs out of its folder with
 to the libraries that link it: this check also sees an include that a new
 link would let through.
 
+It also keeps the fallbacks' naming: a platform piece (a .cpp in x11/,
+posix/, linux/, dbus/, xdg/ or pulse/) has its plain fallback of the same
+name in the folder's plain/, unless it is a helper of that platform's pieces
+alone, with its own header beside it (x11/xcb_properties.h).
+
 Usage: check_layout.py ROOT   (exits 1 and names each fault)"""
 
 import os
@@ -47,6 +52,23 @@ def include_fault(own_folder, included):
     return None
 
 
+def missing_fallbacks(root, folder):
+    """The platform pieces of `folder` without their twin in plain/."""
+    top = os.path.join(root, folder)
+    missing = []
+    for platform in sorted(os.listdir(top)):
+        directory = os.path.join(top, platform)
+        if platform == "plain" or not os.path.isdir(directory):
+            continue
+        for name in sorted(os.listdir(directory)):
+            stem, ending = os.path.splitext(name)
+            if ending != ".cpp" or os.path.exists(os.path.join(directory, stem + ".h")):
+                continue
+            if not os.path.exists(os.path.join(top, "plain", name)):
+                missing.append(f"{folder}/{platform}/{name}: no plain fallback {folder}/plain/{name}")
+    return missing
+
+
 def source_files(root):
     for folder in sorted(os.listdir(root)):
         top = os.path.join(root, folder)
@@ -78,6 +100,8 @@ def faults(root):
                 fault = include_fault(folder, match.group(1))
                 if fault:
                     found.append(f"{relative}:{number}: {fault}")
+    for folder in sorted({folder for folder, _ in source_files(root)} & FLOOR_OF.keys()):
+        found.extend(missing_fallbacks(root, folder))
     return found
 
 
@@ -89,7 +113,7 @@ def main(argv):
     for fault in found:
         print(fault)
     if found:
-        print(f"{len(found)} include(s) break the folders' boundaries (docs/code.md, The floors)")
+        print(f"{len(found)} fault(s) in the folders' layout (docs/code.md, The floors)")
         return 1
     return 0
 

@@ -1,5 +1,5 @@
 """The layout check itself: the fixture's faults are found, each by its own
-rule, and a tree without them passes."""
+rule, and the fixture without them passes."""
 
 import os
 import shutil
@@ -31,6 +31,7 @@ class LayoutCheckTest(unittest.TestCase):
             "gadgets/gadget.cpp",                   # a folder without a floor
             "links/web_links.h:3",                  # out of its folder
             "process/posix/module_function.cpp:4",  # another folder's private header
+            "window_manager/x11/task_list.cpp",     # a platform piece without its fallback
         ])
 
     def test_the_fixture_passes_once_its_faults_are_gone(self):
@@ -38,6 +39,8 @@ class LayoutCheckTest(unittest.TestCase):
             root = os.path.join(tree, "fixture")
             shutil.copytree(FIXTURE, root)
             shutil.rmtree(os.path.join(root, "gadgets"))
+            os.makedirs(os.path.join(root, "window_manager", "plain"))
+            open(os.path.join(root, "window_manager", "plain", "task_list.cpp"), "w").close()
             for name, faulty in [("process/posix/module_function.cpp", "files/posix/"),
                                  ("countdown/countdown_clock.cpp", "window/"),
                                  ("links/web_links.h", "../")]:
