@@ -71,17 +71,18 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_programFiles(services.programDirectory)
+    , m_reads(m_programFiles)
     , m_messageBoxes(services.messageBoxes)
     , m_trayIcon(services.trayIcon)
     , m_sound(services.sound)
     , m_opener(services.shell, services.messageBoxes)
-    , m_links(m_programFiles, m_opener)
+    , m_links(m_reads, m_opener)
     , m_clock({[this] { return targetText(); }, [this] { showCountdownValues(); },
                [this] { m_alert.run(); }, [this] { m_tick->stop(); }})
     , m_alert(m_clock,
               {[this] { removeFromTray(); }, [this] { showWindow(); }, [this] { return waitInFront(); },
                [this] { return targetText(); }},
-              services.sound, services.messageBoxes, m_programFiles, m_opener)
+              services.sound, services.messageBoxes, m_programFiles, m_reads, m_opener)
     , m_trayGestures({[this] { showFromTray(); }, [this] { openTrayMenu(); }})
     , m_end(m_programFiles, services.messageBoxes,
             {[this] { return targetText(); }, [this] { m_tick->stop(); }, [this] { removeFromTray(); }})
