@@ -1,8 +1,7 @@
 #include "desktop/alert_sound_module.h"
 
-#include "desktop/module_function.h"
+#include "process/module_function.h"
 #include "files/program_directory.h"
-#include "services/message_boxes.h"
 
 #include <QFile>
 #include <utility>
@@ -17,13 +16,14 @@ QFunctionPointer loadPlayer(const QString &programDirectory)
     const QString modulePath = files::pathInDirectory(programDirectory, QStringLiteral(ALERT_SOUND_MODULE_FILE));
     if (modulePath.isEmpty())
         return nullptr;
-    return moduleFunction(modulePath, "zadaridPlayAlertSound");
+    return process::moduleFunction(modulePath, "zadaridPlayAlertSound");
 }
 
 } // namespace
 
-AlertSoundModule::AlertSoundModule(QString programDirectory)
+AlertSoundModule::AlertSoundModule(QString programDirectory, QString applicationName)
     : m_programDirectory(std::move(programDirectory))
+    , m_applicationName(applicationName.toUtf8())
 {
 }
 
@@ -40,7 +40,7 @@ void AlertSoundModule::play(const QString &path)
     // share that stops answering even its type would hold up the window.
     if (!m_play)
         return;
-    m_play(QFile::encodeName(path).constData(), services::applicationTitle.toUtf8().constData());
+    m_play(QFile::encodeName(path).constData(), m_applicationName.constData());
 }
 
 } // namespace desktop
