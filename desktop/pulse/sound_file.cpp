@@ -13,7 +13,7 @@ std::unique_ptr<SoundFile> SoundFile::open(const std::string &path)
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
-    struct stat status {};
+    struct stat status = {};
     SF_INFO format {};
     SNDFILE *decoder = nullptr;
     if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
