@@ -34,7 +34,7 @@ fi
 version=$(clang-format --version)
 major=$(sed -nE 's/.*clang-format version ([0-9]+)\..*/\1/p' <<<"$version")
 if [[ " ${checked_versions[*]} " != *" $major "* ]]; then
-  unusable "clang-format ${major:-of unknown version} may format otherwise than the ${checked_versions[*]} .clang-format was checked with: ${version}"
+  unusable "clang-format ${major:-of unknown version} may format otherwise than the versions .clang-format was checked with (${checked_versions[*]}): ${version}"
 fi
 
 # The sources of every folder of the checkout but build folders.
@@ -51,10 +51,15 @@ if ! $check; then
   exit 0
 fi
 
+# Formatted copies, made by one clang-format: one run per file would take
+# seconds, most of them in its start.
+formatted=$(mktemp -d)
+trap 'rm -rf "$formatted"' EXIT
+cp --parents "${sources[@]}" "$formatted"
+(cd "$formatted" && clang-format -i --style="file:$OLDPWD/.clang-format" "${sources[@]}")
 differing=0
 for file in "${sources[@]}"; do
-  if ! changes=$(clang-format --style=file "$file" | diff -u --label "$file" --label "$file (formatted)" "$file" -); then
-    echo "$changes"
+  if ! diff -u --label "$file" --label "$file (formatted)" "$file" "$formatted/$file"; then
     differing=$((differing + 1))
   fi
 done
