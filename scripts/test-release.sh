@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in the given folder and runs every test on
 # the release this script runs on, the quick ones first, so that a fault of
-# format or of a unit shows within seconds of the build: the lint checks,
-# then the unit and widget tests; then the plain fallbacks of the platform
+# format or of a unit shows within seconds of the build: the checks that
+# need no build (lint, the folders' layout, the pages' links), then the unit
+# and widget tests; then the plain fallbacks of the platform
 # pieces (platform.cmake), built in the folder's "-plain" twin, and the build
 # with AddressSanitizer and UndefinedBehaviorSanitizer, in its "-asan" twin,
 # each running its unit and widget tests (the end-to-end suites test the
@@ -22,7 +23,8 @@ quick='^(unit|widget)$'
 # The end-to-end suites are required here: a missing helper fails the
 # configuration instead of leaving them out.
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZADARID_E2E_TESTS=ON
-run_tests "$build_dir" -L '^lint$' "$@"
+# What needs no build: the lint checks, the folders' layout, the pages' links.
+run_tests "$build_dir" -L '^(lint|layout|docs)$' "$@"
 cmake --build "$build_dir" --parallel "$(nproc)"
 run_tests "$build_dir" -L "$quick" "$@"
 
@@ -39,5 +41,5 @@ cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -
 cmake --build "$asan_dir" --parallel "$(nproc)"
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_tests "$asan_dir" -L "$quick" "$@"
 
-run_tests "$build_dir" -LE '^(lint|unit|widget)$' "$@"
+run_tests "$build_dir" -LE '^(lint|layout|docs|unit|widget)$' "$@"
 exit "$status"
