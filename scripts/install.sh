@@ -71,14 +71,16 @@ unchanged_since_install() {
     [[ $(sha256sum <"$folder/$1" | cut -d' ' -f1) == "${installed[$1]}" ]]
 }
 
-# The user's files kept by an older way of running the program, in its build
-# folder, come along once.
-for name in licz.txt go.txt pol.txt pol2.txt; do
-  if [[ ! -e $folder/$name && -f $sources/build/app/$name ]]; then
-    cp -p "$sources/build/app/$name" "$folder/$name"
-    echo "Moved from the build folder: $name"
-  fi
-done
+# The user's files that an older scripts/run.sh kept in the build folder
+# come along once.
+if [[ $built == "$sources/build-install" ]]; then
+  for name in licz.txt go.txt pol.txt pol2.txt; do
+    if [[ ! -e $folder/$name && -f $sources/build/app/$name ]]; then
+      cp -p "$sources/build/app/$name" "$folder/$name"
+      echo "Copied from the build folder: $name"
+    fi
+  done
+fi
 
 # Each file is put in place whole, by renaming, so that a program that is
 # running meanwhile keeps the file it has.
