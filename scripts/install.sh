@@ -43,7 +43,7 @@ if [[ -z $built ]]; then
   scripts/install-deps.sh
   built=$sources/build-install
   cmake -S . -B "$built" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$built" --parallel "$(nproc)"
+  cmake --build "$built" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 fi
 
 stage=$(mktemp -d)

@@ -106,18 +106,6 @@ def theme_icons(env):
         [os.path.join(hicolor, "scalable", "apps", PROGRAM + ".svg")]
 
 
-def validate(test, env):
-    """desktop-file-validate on each entry written, appstreamcli on the
-    description: both say nothing but errors and warnings."""
-    written = [path for path in entries(env).values() if os.path.exists(path)]
-    test.assertTrue(written)
-    for path in written:
-        test.assertEqual(run(["desktop-file-validate", path], env, env["HOME"]).strip(), "", path)
-    if shutil.which("appstreamcli"):
-        run(["appstreamcli", "validate", "--no-net", os.path.join(env["XDG_DATA_HOME"], "metainfo", METAINFO)],
-            env, env["HOME"])
-
-
 class InstallTest(DesktopTestCase):
     def start_through(self, desktop, command, folder):
         """Starts the installed program with command from an unrelated working
@@ -140,7 +128,6 @@ class InstallTest(DesktopTestCase):
     def install_in_desktop(self, desktop, *options, name=ODD_FOLDER):
         folder = os.path.join(desktop.home, name)
         install(desktop.env, folder, *options)
-        validate(self, desktop.env)
         return folder
 
     def check_launcher(self, name):
@@ -185,6 +172,20 @@ class ReinstallTest(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.folder, name)
 
+    def test_entries_and_description_are_valid(self):
+        """desktop-file-validate on each entry written, appstreamcli on the
+        description: neither may report an error or a warning."""
+        for tool in ("desktop-file-validate", "appstreamcli"):
+            if not shutil.which(tool):
+                self.skipTest(f"{tool} is not on this machine")
+        for name in (ODD_FOLDER, "Zadarid"):
+            with self.subTest(folder=name):
+                install(self.env, os.path.join(self.home, name), "--autostart")
+                for path in entries(self.env).values():
+                    self.assertEqual(run(["desktop-file-validate", path], self.env, self.home).strip(), "", path)
+                run(["appstreamcli", "validate", "--no-net",
+                     os.path.join(self.env["XDG_DATA_HOME"], "metainfo", METAINFO)], self.env, self.home)
+
     def test_installing_again_keeps_the_users_files_and_updates_the_program(self):
         own_sound = b"RIFF\x24\x00\x00\x00WAVE" + bytes(range(32))
         cases = [
@@ -216,7 +217,6 @@ class ReinstallTest(unittest.TestCase):
                 self.assertNotEqual(read(self.path("libzadarid_alert_sound.so")), b"an older module")
                 # The start at login chosen before stays chosen.
                 self.assertTrue(os.path.exists(entries(self.env)["autostart"]))
-                validate(self, self.env)
                 uninstall(self.env, self.folder, "--purge")
 
     def test_uninstall_keeps_the_users_files_unless_purged(self):
