@@ -52,7 +52,7 @@ if [[ -d $folder/icons ]]; then
 fi
 rmdir -- "$folder" 2>/dev/null || true
 if [[ -d $folder ]]; then
-  echo "Kept in $folder: $(ls -A "$folder" | tr '\n' ' ')"
+  echo "Kept in $folder: what is yours"
   $purge || echo "(--purge removes your files too)"
 else
   echo "Removed $folder"
