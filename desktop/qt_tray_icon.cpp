@@ -1,6 +1,6 @@
 #include "desktop/qt_tray_icon.h"
 
-#include "desktop/tray_embedding.h"
+#include "window_manager/tray_embedding.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -21,7 +21,7 @@ bool xembedIconTakenIn()
     const auto icon = std::find_if(windows.cbegin(), windows.cend(), [](const QWindow *window) {
         return window->objectName() == QLatin1String("QSystemTrayIconSysWindow") && window->handle();
     });
-    return icon == windows.cend() || embeddedInTray((*icon)->winId());
+    return icon == windows.cend() || window_manager::embeddedInTray((*icon)->winId());
 }
 
 } // namespace

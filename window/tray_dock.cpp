@@ -1,8 +1,5 @@
 #include "window/tray_dock.h"
 
-#include "desktop/start_state.h"
-#include "desktop/task_list.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -24,10 +21,11 @@ constexpr int checksBeforeTrayGone = 3;
 
 } // namespace
 
-TrayDock::TrayDock(QWidget &window, services::TrayIcon &trayIcon, const QTimer &counting,
-                   std::function<void()> showWindow)
+TrayDock::TrayDock(QWidget &window, services::TrayIcon &trayIcon, services::WindowManager &windowManager,
+                   const QTimer &counting, std::function<void()> showWindow)
     : m_window(window)
     , m_trayIcon(trayIcon)
+    , m_windowManager(windowManager)
     , m_counting(counting)
     , m_showWindow(std::move(showWindow))
     , m_trayWatch(new QTimer(this))
@@ -80,7 +78,7 @@ void TrayDock::stayOnScreen()
 
 void TrayDock::putBackInPlace()
 {
-    desktop::startNormal(&m_window);
+    m_windowManager.startNormal(&m_window);
     if (m_placeInTray.isValid())
         m_window.setGeometry(m_placeInTray);
 }
@@ -104,7 +102,7 @@ void TrayDock::hideIntoTray()
     m_placeInTray = m_window.geometry();
     m_window.hide();
     // Once put in the tray, the program stays off the task list for the run.
-    desktop::leaveTaskList();
+    m_windowManager.leaveTaskList();
     m_offTaskList = true;
     m_waitingForTray = false;
     m_checksWithoutTray = 0;
@@ -158,7 +156,7 @@ void TrayDock::stopWatchingTray()
 void TrayDock::leaveTrayForTaskList()
 {
     m_waitingForTray = true;
-    desktop::rejoinTaskList();
+    m_windowManager.rejoinTaskList();
     m_offTaskList = false;
     offerMinimiseButton();
     putBackInPlace();
