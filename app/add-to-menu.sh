@@ -24,7 +24,7 @@ for argument in "$@"; do
 done
 
 id=vizozedidorizar
-component=example.harnox.Vizozedidorizar
+component=example.harnox.vizozedidorizar
 folder=$(cd "$(dirname "$0")" && pwd -P)
 program=$folder/$id
 case $folder in

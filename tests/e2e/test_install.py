@@ -18,7 +18,7 @@ from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
 SOURCES = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PROGRAM = "vizozedidorizar"
 ENTRY = PROGRAM + ".desktop"
-METAINFO = "example.harnox.Vizozedidorizar.metainfo.xml"
+METAINFO = "example.harnox.vizozedidorizar.metainfo.xml"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # Every character the Desktop Entry spec makes an Exec line quote or escape,
 # a % that GLib looks up before unescaping, and Polish letters.

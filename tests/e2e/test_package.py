@@ -17,7 +17,7 @@ from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
 PROGRAM = "vizozedidorizar"
 # What a program folder holds before the program first runs.
 PACKAGE_FILES = {PROGRAM, "libzadarid_alert_sound.so", "wycie.wav", "add-to-menu.sh",
-                 "example.harnox.Vizozedidorizar.metainfo.xml", "icons"}
+                 "example.harnox.vizozedidorizar.metainfo.xml", "icons"}
 
 
 def build_dir():
