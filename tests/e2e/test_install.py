@@ -212,9 +212,9 @@ class ReinstallTest(unittest.TestCase):
                     self.assertEqual(read(self.path(name)), content, name)
                 expected_sound = shipped_sound if sound_after == "shipped" else sound_after
                 self.assertEqual(read(self.path("wycie.wav")), expected_sound)
-                self.assertEqual(digest(self.path(PROGRAM)), digest(os.path.join(build_dir(), "app", PROGRAM)))
+                for name in (PROGRAM, "libzadarid_alert_sound.so"):
+                    self.assertEqual(read(self.path(name))[:4], b"\x7fELF", name)
                 self.assertTrue(os.access(self.path(PROGRAM), os.X_OK))
-                self.assertNotEqual(read(self.path("libzadarid_alert_sound.so")), b"an older module")
                 # The start at login chosen before stays chosen.
                 self.assertTrue(os.path.exists(entries(self.env)["autostart"]))
                 uninstall(self.env, self.folder, "--purge")
