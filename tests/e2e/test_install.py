@@ -20,7 +20,7 @@ PROGRAM = "vizozedidorizar"
 ENTRY = PROGRAM + ".desktop"
 METAINFO = "example.harnox.vizozedidorizar.metainfo.xml"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
-# Every character the Desktop Entry spec makes an Exec line quote or escape,
+# Every character that an Exec line must quote or escape,
 # a % that GLib looks up before unescaping, and Polish letters.
 ODD_FOLDER = os.path.join("moje programy", 'Zadarid "żółw" $HOME `x` \\ 100% ;#\'')
 USER_FILES = {
