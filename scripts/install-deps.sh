@@ -27,6 +27,8 @@ test_packages=(
   pipewire pipewire-pulse wireplumber
   dbus imagemagick
   python3 python3-xlib strace
+  # A share that stops answering: the tests' own FUSE file system.
+  fuse3 libfuse3-dev
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core
   xfce4-panel xfconf xfwm4
   lxqt-panel lxqt-themes lxqt-qtplugin

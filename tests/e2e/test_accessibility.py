@@ -11,7 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import TARGET_BOX_HOLDS, TITLE, DesktopTestCase, wait_until  # noqa: E402
 
 TREE_READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y_tree.py")
 MENU_WATCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y_menus.py")
@@ -32,6 +32,27 @@ names = [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)
          if desktop.getChildAtIndex(i) is not None
          and desktop.getChildAtIndex(i).get_process_id() == int(sys.argv[1])]
 json.dump(names, sys.stdout, ensure_ascii=False)
+"""
+
+
+# Sets or inserts text in the program's one text box through AT-SPI's
+# editable text, as a screen reader or a dictation tool does:
+# set_text.py PID set|insert LENGTH
+SET_TEXT = """
+import sys
+import pyatspi
+pid, how, length = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
+desktop = pyatspi.Registry.getDesktop(0)
+[application] = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)
+                 if desktop.getChildAtIndex(i) is not None
+                 and desktop.getChildAtIndex(i).get_process_id() == pid]
+box = pyatspi.findDescendant(application, lambda each: each.getRole() == pyatspi.ROLE_TEXT)
+text = "9" * length
+editable = box.queryEditableText()
+if how == "set":
+    editable.setTextContents(text)
+else:
+    editable.insertText(0, text, len(text))
 """
 
 
@@ -182,6 +203,32 @@ class ScreenReaderTest(DesktopTestCase):
                 self.assertEqual(opened[-1].split("|")[0], opener_value, opened)
                 desktop.run("wmctrl", "-c", TITLE)
                 self.assertEnded(program)
+
+class EditableTextTest(DesktopTestCase):
+    def test_text_set_past_the_boxs_limit_is_refused_whole_as_a_paste_is(self):
+        with self.desktop() as desktop:
+            desktop.start_accessibility_bus()
+            desktop.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            read_tree(desktop, program)
+
+            def box_text():
+                [box] = [node for node in nodes(read_tree(desktop, program)) if node["role"] == "text"]
+                return box["text"]
+
+            cases = [("set", 40000, "20"), ("set", TARGET_BOX_HOLDS + 1, "20"),
+                     ("insert", TARGET_BOX_HOLDS - 1, "20"), ("set", TARGET_BOX_HOLDS, "9" * TARGET_BOX_HOLDS)]
+            for how, length, kept in cases:
+                with self.subTest(how=how, length=length):
+                    desktop.run(sys.executable, "-c", SET_TEXT, str(program.pid), how, str(length), timeout=30)
+                    # Read after the call has returned: the program has acted on it.
+                    self.assertEqual(len(box_text()), len(kept))
+                    self.assertEqual(box_text(), kept)
+
+            desktop.run("wmctrl", "-c", TITLE)
+            self.assertEnded(program)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
