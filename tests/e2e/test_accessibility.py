@@ -10,8 +10,9 @@ import sys
 import unittest
 
 from desktop import TARGET_BOX_HOLDS, TITLE, DesktopTestCase, wait_until
-from desktop.accessibility import names, nodes, read_tree, top_level
+from desktop.accessibility import MENU_WATCHER, names, nodes, read_tree, top_level
 
+TRAY_MENU_ENTRIES = ["Pokaż formularz", "harnox.example", "pelmirov.example", "Koniec"]
 BUTTONS = ["Rozpocznij odliczanie od nowa", "Ukryj", "harnox.example", "pelmirov.example",
            "Zapisz się do Trelk'a"]
 HIDE_QUESTION = "Chcesz ukryć program bez włączonego odliczania?"
@@ -106,6 +107,40 @@ class ScreenReaderTest(DesktopTestCase):
             self.assertEqual(names(error, "push button"), ["OK"])
             desktop.activate(wait_until(desktop.dialog, 10, "the error box's window"))
             desktop.key("Return")
+            self.assertEnded(program)
+
+    def test_the_tray_icons_own_menu_reaches_a_screen_reader_as_it_opens(self):
+        # On an XEmbed tray the menu is the program's own. Like every pop-up,
+        # it is no child of the application in the tree: a screen reader
+        # learns of it from the event of its coming into sight, and reads its
+        # entries from there.
+        with self.desktop(tray=True) as desktop:
+            desktop.start_accessibility_bus()
+            desktop.env.update(ENGLISH)
+            desktop.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            desktop.spawn("a11y-menus", sys.executable, MENU_WATCHER)
+            wait_until(lambda: "ready" in desktop.log_text("a11y-menus"), 30, "the menu watcher to listen")
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            read_tree(desktop, program)
+            menu = desktop.open_tray_menu(desktop.hide_to_tray(window))
+
+            def read_menu():
+                for line in desktop.log_text("a11y-menus").splitlines():
+                    if line.startswith("["):
+                        entries = [entry for entry in json.loads(line) if entry["role"] != "separator"]
+                        if [entry["name"] for entry in entries] == TRAY_MENU_ENTRIES:
+                            return entries
+                return None
+            entries = wait_until(read_menu, 15, "the tray menu's entries read from its event")
+            self.assertEqual({entry["role"] for entry in entries}, {"menu item"})
+            # Where a reader's review cursor is taken: on the menu's window.
+            x, y, width, height = desktop.geometry(menu)
+            for entry in entries:
+                left, top, entry_width, entry_height = entry["extents"]
+                self.assertTrue(x <= left and left + entry_width <= x + width and
+                                y <= top and top + entry_height <= y + height, (entry, (x, y, width, height)))
+            desktop.choose_in_menu(menu, len(TRAY_MENU_ENTRIES))  # "Koniec"
             self.assertEnded(program)
 
     def test_one_application_under_the_gtk_theme_and_the_opener_gets_the_users_environment(self):
