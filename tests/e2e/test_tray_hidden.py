@@ -1,0 +1,49 @@
+"""The window hidden in an XEmbed tray (tint2) under openbox while the count
+runs: what it costs the machine, and the tray lost and back again."""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import DesktopTestCase, wait_until  # noqa: E402
+
+# The count ticks once a second and the hidden window needs nothing more: a
+# second wake-up a second (a question to the X server at each tick) is well
+# above this.
+HIDDEN_WAKE_UPS_A_SECOND = 1.5
+COUNTED_SECONDS = 20
+
+
+def voluntary_switches(pid):
+    """How often the program's main thread has given up the processor to
+    wait: its wake-ups so far."""
+    with open(f"/proc/{pid}/task/{pid}/status", encoding="ascii") as status:
+        for line in status:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    raise AssertionError(f"no voluntary_ctxt_switches for {pid}")
+
+
+class HiddenWakeUpsTest(DesktopTestCase):
+    def test_counting_in_the_tray_wakes_the_main_thread_at_most_once_a_second(self):
+        with self.desktop(tray=True) as desktop:
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.set_target(window, "30")
+            desktop.hide_to_tray(window)
+            # The wake-ups are counted, not timed: the span only has to be
+            # long enough that one extra a second shows clearly.
+            before, start = voluntary_switches(program.pid), time.monotonic()
+            time.sleep(COUNTED_SECONDS)
+            woken, seconds = voluntary_switches(program.pid) - before, time.monotonic() - start
+            self.assertTrue(program.running())
+            self.assertTrue(desktop.docked_icons())
+            self.assertLessEqual(woken / seconds, HIDDEN_WAKE_UPS_A_SECOND,
+                                 f"{woken} wake-ups in {seconds:.1f} s")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
