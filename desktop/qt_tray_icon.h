@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/status_notifier_host.h"
+#include "desktop/tray_embedding.h"
 #include "services/tray_icon.h"
 
 #include <QIcon>
@@ -62,6 +63,7 @@ private:
     WatcherAnswer m_watcher = WatcherAnswer::NoWatcher;
     bool m_askingWatcher = false;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
+    TrayEmbedding m_embedding;
 };
 
 } // namespace desktop

@@ -2,7 +2,13 @@
 
 namespace desktop {
 
-bool embeddedInTray(WId)
+class TrayEmbedding::Watch {};
+
+TrayEmbedding::TrayEmbedding() = default;
+
+TrayEmbedding::~TrayEmbedding() = default;
+
+bool TrayEmbedding::holds(WId)
 {
     return true;
 }
