@@ -45,5 +45,30 @@ class HiddenWakeUpsTest(DesktopTestCase):
                                  f"{woken} wake-ups in {seconds:.1f} s")
 
 
+class TrayLostTest(DesktopTestCase):
+    def test_each_time_the_tray_ends_the_window_waits_minimised_and_each_new_tray_takes_it_back(self):
+        with self.desktop(tray=True) as desktop:
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.set_target(window, "30")
+            desktop.hide_to_tray(window)
+            for loss in range(1, 4):
+                with self.subTest(loss=loss):
+                    desktop.stop_tray()
+                    desktop.wait_minimised_on_task_list(window)
+                    self.assertEqual(desktop.wm_state(window), "Iconic")
+
+                    desktop.start_tray()
+                    wait_until(desktop.docked_icons, 10, "the icon to dock in the new tray")
+                    wait_until(lambda: window not in desktop.client_list(), 10, "the window back in the tray")
+                    self.assertTrue(desktop.unmapped(window))
+
+            desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
+            shown = wait_until(desktop.main_window, 10, "the window back from the last tray")
+            wait_until(lambda: desktop.wm_state(shown) == "Normal", 10, "the window on the screen")
+            desktop.wait_count_running(shown)
+            self.assertTrue(program.running())
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
