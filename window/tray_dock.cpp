@@ -1,11 +1,14 @@
 #include "window/tray_dock.h"
 
+#include "desktop/centring.h"
 #include "desktop/start_state.h"
 #include "desktop/task_list.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -88,10 +91,17 @@ void TrayDock::putBackInPlace()
     restorePlace();
 }
 
+// A screen unplugged or shrunk meanwhile may have taken the place, or part
+// of it, with it: the window comes back within what the screens show.
 void TrayDock::restorePlace()
 {
-    if (m_placeInTray.isValid())
-        m_window.setGeometry(m_placeInTray);
+    if (!m_placeInTray.isValid())
+        return;
+    QList<QRect> workAreas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        workAreas.insert(screen == QGuiApplication::primaryScreen() ? 0 : workAreas.size(), screen->availableGeometry());
+    const QPoint frameCorner = desktop::keptOnScreens(m_frameInTray, workAreas);
+    m_window.setGeometry(m_placeInTray.translated(frameCorner - m_frameInTray.topLeft()));
 }
 
 void TrayDock::moveTo(Place next)
@@ -103,6 +113,7 @@ void TrayDock::moveTo(Place next)
         // frame was, and Qt takes that for its place: it would come back
         // higher by a title bar each time.
         m_placeInTray = m_window.geometry();
+        m_frameInTray = m_window.frameGeometry();
         m_window.hide();
         desktop::leaveTaskList();
         m_checksWithoutTray = 0;

@@ -74,6 +74,7 @@ private:
     // In the tray: how many checks in a row found the icon not drawn.
     int m_checksWithoutTray = 0;
     QRect m_placeInTray;
+    QRect m_frameInTray;
     // Counts the questions to the desktop about its tray: the answer to one
     // asked before the last, or before the window was shown, comes too late.
     int m_trayAsked = 0;
