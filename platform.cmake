@@ -54,12 +54,12 @@ endif()
 if(ZADARID_X11)
   target_sources(zadarid_desktop PRIVATE desktop/x11/task_list.cpp desktop/x11/display_check.cpp
     desktop/x11/window_frame.cpp desktop/x11/start_state.cpp desktop/x11/window_stacking.cpp
-    desktop/x11/tray_embedding.cpp desktop/x11/xcb_properties.cpp)
+    desktop/x11/tray_embedding.cpp desktop/x11/virtual_desktop.cpp desktop/x11/xcb_properties.cpp)
   target_link_libraries(zadarid_desktop PRIVATE ${XCB_LIBRARY})
 else()
   target_sources(zadarid_desktop PRIVATE desktop/plain/task_list.cpp desktop/plain/display_check.cpp
     desktop/plain/window_frame.cpp desktop/plain/start_state.cpp desktop/plain/window_stacking.cpp
-    desktop/plain/tray_embedding.cpp)
+    desktop/plain/tray_embedding.cpp desktop/plain/virtual_desktop.cpp)
 endif()
 
 if(ZADARID_ICE)

@@ -1,6 +1,7 @@
 #include "window/reminder_window.h"
 
 #include "desktop/centring.h"
+#include "desktop/virtual_desktop.h"
 #include "desktop/window_stacking.h"
 #include "links/sites.h"
 #include "window/app_icon.h"
@@ -205,6 +206,8 @@ void ReminderWindow::removeFromTray()
 void ReminderWindow::showWindow()
 {
     m_dock->stayOnScreen();
+    if (!isHidden())
+        desktop::bringToDesktopInUse(this);
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     if (isHidden()) {

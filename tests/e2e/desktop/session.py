@@ -83,7 +83,7 @@ class Session:
     # rather than fail on a desktop the machine does not have.
     needs = ()
 
-    def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None):
+    def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None, screen=None):
         missing = [need for need in self.needs
                    if not (os.path.exists(need) if os.path.isabs(need) else shutil.which(need))]
         if missing:
@@ -93,6 +93,8 @@ class Session:
         self.window_manager = window_manager or ("xfwm4" if panel == "xfce" else "openbox")
         self.sound = sound
         self.panel = panel
+        # The X server's screen, (width, height); RandR may shrink it later.
+        self.screen_size = screen or (SCREEN_WIDTH, SCREEN_HEIGHT)
         self.processes = []
         self.program = None
         self.display = None
@@ -186,7 +188,7 @@ class Session:
             # KWin looks for GLX as it starts, compositing or not.
             extensions = ["+extension", "GLX"] if self.window_manager == "kwin" else []
             self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset",
+                                 "{}x{}x24".format(*self.screen_size), "-nolisten", "tcp", "-noreset",
                                  *extensions, *options],
                         pass_fds=(write_end,))
             os.close(write_end)

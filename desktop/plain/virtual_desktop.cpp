@@ -1,0 +1,7 @@
+#include "desktop/virtual_desktop.h"
+
+namespace desktop {
+
+void bringToDesktopInUse(QWidget *) {}
+
+} // namespace desktop
