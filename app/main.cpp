@@ -1,17 +1,18 @@
 #include "desktop/alert_sound_module.h"
 #include "desktop/desktop_shell.h"
-#include "desktop/display_check.h"
-#include "desktop/display_platform.h"
+#include "process/display_check.h"
+#include "process/display_platform.h"
 #include "desktop/qt_message_boxes.h"
 #include "desktop/qt_tray_icon.h"
-#include "desktop/save_at_exit.h"
-#include "desktop/session.h"
-#include "desktop/standard_streams.h"
-#include "desktop/termination.h"
+#include "process/save_at_exit.h"
+#include "process/session.h"
+#include "process/standard_streams.h"
+#include "process/termination.h"
 #include "files/program_directory.h"
 #include "services/message_boxes.h"
 #include "window/app_icon.h"
 #include "window/reminder_window.h"
+#include "window_manager/system_window_manager.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -41,8 +42,8 @@ std::vector<char *> withPlatformChoice(int argc, char *argv[], QByteArray &optio
 
 int main(int argc, char *argv[])
 {
-    desktop::secureStandardStreams();
-    desktop::keepRunningPastFileSizeLimit();
+    process::secureStandardStreams();
+    process::keepRunningPastFileSizeLimit();
     // The window repaints a few dozen pixels once a second. A shared-memory
     // image costs a round trip to the X server (a second wake-up) on every
     // repaint; sending the pixels over the connection costs none.
@@ -59,13 +60,13 @@ int main(int argc, char *argv[])
         qputenv("NO_AT_BRIDGE", "1");
         ownVariables.append("NO_AT_BRIDGE");
     }
-    if (!desktop::displayReachable()) {
+    if (!process::displayReachable()) {
         std::fputs("Nie można wyświetlić okna programu: brak połączenia z ekranem "
                    "(sprawdź zmienne DISPLAY i WAYLAND_DISPLAY).\n", stderr);
         return 1;
     }
     QByteArray platformOption("-platform");
-    QByteArray platform = desktop::preferredPlatform(desktop::currentSessionEnvironment());
+    QByteArray platform = process::preferredPlatform(process::currentSessionEnvironment());
     std::vector<char *> arguments = withPlatformChoice(argc, argv, platformOption, platform);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
     QApplication app(argumentCount, arguments.data());
@@ -93,20 +94,28 @@ int main(int argc, char *argv[])
     desktop::DesktopShell shell(ownVariables);
     desktop::QtMessageBoxes messageBoxes;
     const QString programDirectory = files::programDirectory();
-    desktop::AlertSoundModule sound(programDirectory);
+    desktop::AlertSoundModule sound(programDirectory, services::applicationTitle);
     desktop::QtTrayIcon trayIcon(window::applicationIcon(), services::applicationTitle);
-    window::ReminderWindow form({shell, messageBoxes, sound, trayIcon, programDirectory});
+    window_manager::SystemWindowManager windowManager;
+    window::ReminderWindow form({
+        .shell = shell,
+        .messageBoxes = messageBoxes,
+        .sound = sound,
+        .trayIcon = trayIcon,
+        .windowManager = windowManager,
+        .programDirectory = programDirectory,
+    });
     messageBoxes.setOwner(&form);
 
     // The session's end and termination requests end the program like the
     // window's close, so the target is saved and no tray icon is left behind;
     // nobody waits on a message then. A checkpoint only saves.
-    desktop::routeSessionRequests([&form] { form.saveForCheckpoint(); }, [&form] { form.endUnattended(); });
-    desktop::routeTerminationRequests([&form] { form.endUnattended(); });
+    process::routeSessionRequests([&form] { form.saveForCheckpoint(); }, [&form] { form.endUnattended(); });
+    process::routeTerminationRequests([&form] { form.endUnattended(); });
 
     // Where a library ends the process itself, the display or the session
     // manager gone, the typed target is saved all the same.
-    desktop::SaveAtExit saveAtExit([&form] { form.saveAtAbruptEnd(); });
+    process::SaveAtExit saveAtExit([&form] { form.saveAtAbruptEnd(); });
 
     form.showCentred();
     return QApplication::exec();

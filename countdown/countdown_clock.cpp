@@ -1,14 +1,14 @@
 #include "countdown/countdown_clock.h"
 
-#include "files/number_text.h"
+#include "numbers/number_text.h"
 
 #include <utility>
 
 namespace countdown {
 
-using files::lenientParse;
-using files::numberToText;
-using files::strictParse;
+using numbers::lenientParse;
+using numbers::numberToText;
+using numbers::strictParse;
 
 CountdownClock::CountdownClock(Window window)
     : m_window(std::move(window))

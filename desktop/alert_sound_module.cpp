@@ -1,8 +1,7 @@
 #include "desktop/alert_sound_module.h"
 
-#include "desktop/module_function.h"
+#include "process/module_function.h"
 #include "files/program_directory.h"
-#include "services/message_boxes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +17,7 @@ QFunctionPointer loadPlayer(const QString &programDirectory)
     const QString modulePath = files::pathInDirectory(programDirectory, QStringLiteral(ALERT_SOUND_MODULE_FILE));
     if (modulePath.isEmpty())
         return nullptr;
-    return moduleFunction(modulePath, "zadaridPlayAlertSound");
+    return process::moduleFunction(modulePath, "zadaridPlayAlertSound");
 }
 
 // A named pipe or a device would keep a reader waiting for good: only a
@@ -30,8 +29,9 @@ bool playableFile(const QString &path)
 
 } // namespace
 
-AlertSoundModule::AlertSoundModule(QString programDirectory)
+AlertSoundModule::AlertSoundModule(QString programDirectory, QString applicationName)
     : m_programDirectory(std::move(programDirectory))
+    , m_applicationName(applicationName.toUtf8())
 {
 }
 
@@ -46,7 +46,7 @@ void AlertSoundModule::play(const QString &path)
     prepare();
     if (!m_play || !playableFile(path))
         return;
-    m_play(QFile::encodeName(path).constData(), services::applicationTitle.toUtf8().constData());
+    m_play(QFile::encodeName(path).constData(), m_applicationName.constData());
 }
 
 } // namespace desktop

@@ -2,6 +2,7 @@
 
 #include "services/alert_sound.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace desktop {
@@ -12,7 +13,8 @@ namespace desktop {
 // as without a sound server.
 class AlertSoundModule final : public services::AlertSound {
 public:
-    explicit AlertSoundModule(QString programDirectory);
+    // The sound server shows the player under `applicationName`.
+    AlertSoundModule(QString programDirectory, QString applicationName);
     void play(const QString &path) override;
     void prepare() override;
 
@@ -20,6 +22,7 @@ private:
     using PlayFunction = void (*)(const char *path, const char *applicationName);
 
     QString m_programDirectory;
+    QByteArray m_applicationName;
     PlayFunction m_play = nullptr;
 };
 

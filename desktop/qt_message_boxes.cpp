@@ -1,7 +1,7 @@
 #include "desktop/qt_message_boxes.h"
 
-#include "desktop/centring.h"
-#include "desktop/window_frame.h"
+#include "window_manager/centring.h"
+#include "window_manager/window_frame.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ protected:
         if (event->type() == QEvent::LayoutRequest)
             fitPromptAndTitle(QMarginsF());
         if (event->type() == QEvent::Show) {
-            const QMarginsF frame = expectedFrameMargins(this);
+            const QMarginsF frame = window_manager::expectedFrameMargins(this);
             fitPromptAndTitle(frame);
             placeOverOwner(frame);
         }
@@ -74,7 +74,7 @@ private:
         // lags behind a window shown a moment ago or moved by the window
         // manager.
         const QRectF over = owner ? QRectF(owner->geometry()).marginsAdded(frame) : workArea;
-        const QPointF corner = centredWithin(over, QSizeF(size()).grownBy(frame), workArea);
+        const QPointF corner = window_manager::centredWithin(over, QSizeF(size()).grownBy(frame), workArea);
         setGeometry(QRect((corner + QPointF(frame.left(), frame.top())).toPoint(), size()));
     }
 

@@ -14,7 +14,7 @@ namespace {
 // Qt's XEmbed icon is a window of its own, which Qt names so: its X11
 // platform knows a tray icon's window by that name. Where no such window is
 // found, the icon counts as taken in, as where nothing can be looked at.
-bool xembedIconTakenIn(TrayEmbedding &embedding)
+bool xembedIconTakenIn(window_manager::TrayEmbedding &embedding)
 {
     const QWindowList windows = QGuiApplication::allWindows();
     const auto icon = std::find_if(windows.cbegin(), windows.cend(), [](const QWindow *window) {

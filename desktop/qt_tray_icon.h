@@ -1,8 +1,8 @@
 #pragma once
 
 #include "desktop/status_notifier_host.h"
-#include "desktop/tray_embedding.h"
 #include "services/tray_icon.h"
+#include "window_manager/tray_embedding.h"
 
 #include <QIcon>
 #include <QString>
@@ -63,7 +63,7 @@ private:
     WatcherAnswer m_watcher = WatcherAnswer::NoWatcher;
     bool m_askingWatcher = false;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
-    TrayEmbedding m_embedding;
+    window_manager::TrayEmbedding m_embedding;
 };
 
 } // namespace desktop

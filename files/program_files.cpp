@@ -1,6 +1,6 @@
 #include "files/program_files.h"
 
-#include "files/number_text.h"
+#include "numbers/number_text.h"
 #include "files/program_directory.h"
 #include "files/text_file.h"
 
@@ -32,17 +32,17 @@ QString ProgramFiles::loadTargetMinutes() const
 {
     // A number too large for the count is treated like no saved value rather
     // than keeping the program from starting.
-    const auto saved = files::toInt32(
-        files::lenientParse(QString::fromLocal8Bit(readFirstLineOrAdmin(targetMinutesFile))));
+    const auto saved = numbers::toInt32(
+        numbers::lenientParse(QString::fromLocal8Bit(readFirstLineOrAdmin(targetMinutesFile))));
     const std::int32_t minutes = saved.value_or(0) != 0 ? *saved : defaultTargetMinutes;
-    return files::numberToText(minutes);
+    return numbers::numberToText(minutes);
 }
 
 files::WriteResult ProgramFiles::saveTargetMinutes(const QString &targetText) const
 {
     if (m_directory.isEmpty())
         return {false, directoryNotFoundReason};
-    const QByteArray line = files::printNumberLine(files::lenientParse(targetText),
+    const QByteArray line = numbers::printNumberLine(numbers::lenientParse(targetText),
                                                      QLocale::system().decimalPoint().at(0));
     return files::replaceFileContent(pathOf(targetMinutesFile), line);
 }

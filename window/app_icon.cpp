@@ -4,7 +4,7 @@
 
 // Compiled in rather than read as a resource: reading a picture file makes Qt
 // load every image format plugin to ask whether it knows the file.
-#include "window/icon.xpm"
+#include "icon.xpm"
 
 namespace window {
 

@@ -1,8 +1,6 @@
 #include "window/reminder_window.h"
 
-#include "desktop/centring.h"
-#include "desktop/virtual_desktop.h"
-#include "desktop/window_stacking.h"
+#include "window_manager/centring.h"
 #include "links/sites.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
@@ -75,17 +73,33 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     , m_messageBoxes(services.messageBoxes)
     , m_trayIcon(services.trayIcon)
     , m_sound(services.sound)
+    , m_windowManager(services.windowManager)
     , m_opener(services.shell, services.messageBoxes)
     , m_links(m_programFiles, m_opener)
-    , m_clock({[this] { return targetText(); }, [this] { showCountdownValues(); },
-               [this] { m_alert.run(); }, [this] { m_tick->stop(); }})
+    , m_clock({
+          .readTarget = [this] { return targetText(); },
+          .changed = [this] { showCountdownValues(); },
+          .expired = [this] { m_alert.run(); },
+          .stopTicking = [this] { m_tick->stop(); },
+      })
     , m_alert(m_clock,
-              {[this] { removeFromTray(); }, [this] { showWindow(); }, [this] { return waitInFront(); },
-               [this] { return targetText(); }},
+              {
+                  .removeFromTray = [this] { removeFromTray(); },
+                  .showWindow = [this] { showWindow(); },
+                  .waitInFront = [this] { return waitInFront(); },
+                  .targetText = [this] { return targetText(); },
+              },
               services.sound, services.messageBoxes, m_programFiles, m_opener)
-    , m_trayGestures({[this] { showFromTray(); }, [this] { openTrayMenu(); }})
+    , m_trayGestures({
+          .showWindow = [this] { showFromTray(); },
+          .openMenu = [this] { openTrayMenu(); },
+      })
     , m_end(m_programFiles, services.messageBoxes,
-            {[this] { return targetText(); }, [this] { m_tick->stop(); }, [this] { removeFromTray(); }})
+            {
+                .targetText = [this] { return targetText(); },
+                .stopCounting = [this] { m_tick->stop(); },
+                .removeIcon = [this] { removeFromTray(); },
+            })
 {
     setObjectName(QStringLiteral("reminderWindow"));
     setWindowTitle(services::applicationTitle);
@@ -94,10 +108,10 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     setFixedSize(reminderFormSize());
     // Asked as soon as the window has its size, so that the native window is
     // made at that size and the answer comes while the controls are built.
-    m_frameQuestion.emplace(this);
+    m_frameQuestion = m_windowManager.askFrame(this);
     m_form = buildReminderForm(*this);
     m_tick = makeTickTimer(this);
-    m_dock = std::make_unique<TrayDock>(*this, m_trayIcon, *m_tick, [this] { showWindow(); });
+    m_dock = std::make_unique<TrayDock>(*this, m_trayIcon, m_windowManager, *m_tick, [this] { showWindow(); });
     createMenu();
     connectCommands();
     m_trayIcon.setGestureHandler([this](services::TrayGesture gesture) { m_trayGestures.perform(gesture); });
@@ -158,14 +172,14 @@ void ReminderWindow::showCentred()
     const QMarginsF frame = m_frameQuestion->answer();
     centreByFrame(frame);
     show();
-    desktop::whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
+    m_windowManager.whenFrameDiffers(this, frame, [this](const QMarginsF &real) { centreByFrame(real); });
 }
 
 void ReminderWindow::centreByFrame(const QMarginsF &frame)
 {
     const QRect workArea = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QSizeF outer = QSizeF(size()).grownBy(frame);
-    const QPointF corner = desktop::centredOn(workArea, outer);
+    const QPointF corner = window_manager::centredOn(workArea, outer);
     setGeometry(QRect((corner + QPointF(frame.left(), frame.top())).toPoint(), size()));
 }
 
@@ -207,7 +221,7 @@ void ReminderWindow::showWindow()
 {
     m_dock->stayOnScreen();
     if (!isHidden())
-        desktop::bringToDesktopInUse(this);
+        m_windowManager.bringToDesktopInUse(this);
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     if (isHidden()) {
@@ -224,7 +238,7 @@ bool ReminderWindow::waitInFront()
 {
     // The question belongs to the window: where the window manager keeps it
     // above the window whichever reaches the screen first, it is asked at once.
-    if (m_end.ending() || desktop::questionsStayAboveTheirWindow())
+    if (m_end.ending() || m_windowManager.questionsStayAboveTheirWindow())
         return !m_end.ending();
     QWindow *window = windowHandle();
     if (!window || FrontWatch::inFront(window))

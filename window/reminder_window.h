@@ -2,7 +2,6 @@
 
 #include "countdown/countdown_clock.h"
 #include "countdown/expiry_alert.h"
-#include "desktop/window_frame.h"
 #include "files/program_files.h"
 #include "links/address_opener.h"
 #include "links/web_links.h"
@@ -10,6 +9,7 @@
 #include "services/message_boxes.h"
 #include "services/shell.h"
 #include "services/tray_icon.h"
+#include "services/window_manager.h"
 #include "window/program_end.h"
 #include "window/reminder_form.h"
 #include "window/tray_dock.h"
@@ -19,7 +19,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class QMenu;
 class QTimer;
@@ -34,6 +33,7 @@ struct ReminderWindowServices {
     services::MessageBoxes &messageBoxes;
     services::AlertSound &sound;
     services::TrayIcon &trayIcon;
+    services::WindowManager &windowManager;
     QString programDirectory;
 };
 
@@ -77,11 +77,12 @@ private:
     QString targetText() const;
 
     // Asked as the window is built, once it has its size.
-    std::optional<desktop::FrameQuestion> m_frameQuestion;
+    std::unique_ptr<services::WindowManager::FrameQuestion> m_frameQuestion;
     files::ProgramFiles m_programFiles;
     services::MessageBoxes &m_messageBoxes;
     services::TrayIcon &m_trayIcon;
     services::AlertSound &m_sound;
+    services::WindowManager &m_windowManager;
     links::AddressOpener m_opener;
     links::WebLinks m_links;
     countdown::CountdownClock m_clock;

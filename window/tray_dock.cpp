@@ -1,8 +1,6 @@
 #include "window/tray_dock.h"
 
-#include "desktop/centring.h"
-#include "desktop/start_state.h"
-#include "desktop/task_list.h"
+#include "window_manager/centring.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -27,10 +25,11 @@ constexpr int checksBeforeTrayGone = 3;
 
 } // namespace
 
-TrayDock::TrayDock(QWidget &window, services::TrayIcon &trayIcon, const QTimer &counting,
-                   std::function<void()> showWindow)
+TrayDock::TrayDock(QWidget &window, services::TrayIcon &trayIcon, services::WindowManager &windowManager,
+                   const QTimer &counting, std::function<void()> showWindow)
     : m_window(window)
     , m_trayIcon(trayIcon)
+    , m_windowManager(windowManager)
     , m_counting(counting)
     , m_showWindow(std::move(showWindow))
     , m_trayWatch(new QTimer(this))
@@ -87,7 +86,7 @@ void TrayDock::stayOnScreen()
 
 void TrayDock::putBackInPlace()
 {
-    desktop::startNormal(&m_window);
+    m_windowManager.startNormal(&m_window);
     restorePlace();
 }
 
@@ -100,7 +99,7 @@ void TrayDock::restorePlace()
     QList<QRect> workAreas;
     for (const QScreen *screen : QGuiApplication::screens())
         workAreas.insert(screen == QGuiApplication::primaryScreen() ? 0 : workAreas.size(), screen->availableGeometry());
-    const QPoint frameCorner = desktop::keptOnScreens(m_frameInTray, workAreas);
+    const QPoint frameCorner = window_manager::keptOnScreens(m_frameInTray, workAreas);
     m_window.setGeometry(m_placeInTray.translated(frameCorner - m_frameInTray.topLeft()));
 }
 
@@ -115,15 +114,15 @@ void TrayDock::moveTo(Place next)
         m_placeInTray = m_window.geometry();
         m_frameInTray = m_window.frameGeometry();
         m_window.hide();
-        desktop::leaveTaskList();
+        m_windowManager.leaveTaskList();
         m_checksWithoutTray = 0;
         break;
     case Place::WaitingForTray:
-        desktop::rejoinTaskList();
+        m_windowManager.rejoinTaskList();
         offerMinimiseButton();
         restorePlace();
         // Hidden while minimised before, Qt would not ask for it again.
-        desktop::startMinimised(&m_window);
+        m_windowManager.startMinimised(&m_window);
         m_window.showMinimized();
         break;
     case Place::OnTaskList:

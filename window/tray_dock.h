@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/tray_icon.h"
+#include "services/window_manager.h"
 
 #include <QObject>
 #include <QRect>
@@ -21,8 +22,8 @@ public:
     // `counting` is the count's timer: while it runs the tray is checked with
     // its ticks (checkTrayOnTick), with no wake-up of its own. `showWindow`
     // brings the window back as the alert does.
-    TrayDock(QWidget &window, services::TrayIcon &trayIcon, const QTimer &counting,
-             std::function<void()> showWindow);
+    TrayDock(QWidget &window, services::TrayIcon &trayIcon, services::WindowManager &windowManager,
+             const QTimer &counting, std::function<void()> showWindow);
 
     // "Ukryj" confirmed. The window goes once the desktop has said whether
     // it has a tray.
@@ -67,6 +68,7 @@ private:
 
     QWidget &m_window;
     services::TrayIcon &m_trayIcon;
+    services::WindowManager &m_windowManager;
     const QTimer &m_counting;
     std::function<void()> m_showWindow;
     QTimer *m_trayWatch;

@@ -1,7 +1,7 @@
 #include "files/file_save.h"
 
-#include "files/posix/file_descriptor.h"
-#include "files/posix/save_reasons.h"
+#include "posix_io/file_descriptor.h"
+#include "posix/save_reasons.h"
 #include "files/program_directory.h"
 
 #include <QFile>
@@ -20,6 +20,8 @@
 
 namespace files {
 namespace {
+
+using posix_io::FileDescriptor;
 
 // Links are followed this many times at most, as the system itself does.
 constexpr int maxLinks = 40;

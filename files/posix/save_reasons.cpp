@@ -1,4 +1,4 @@
-#include "files/posix/save_reasons.h"
+#include "posix/save_reasons.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -7,6 +7,7 @@
 #include "services/message_boxes.h"
 #include "services/shell.h"
 #include "services/tray_icon.h"
+#include "services/window_manager.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -140,6 +142,64 @@ public:
 
 private:
     GestureHandler m_handler;
+};
+
+// Records the window manager's calls by name, in their order, and answers
+// its questions as set. The frame question is answered with `frame`; the
+// frame reported once the window shows is handed on by reportFrame().
+class RecordingWindowManager final : public services::WindowManager {
+public:
+    std::unique_ptr<FrameQuestion> askFrame(QWidget *) override
+    {
+        calls.append(QStringLiteral("askFrame"));
+        return std::make_unique<AnsweredQuestion>(frame);
+    }
+    void whenFrameDiffers(QWidget *, const QMarginsF &expected,
+                          std::function<void(const QMarginsF &)> changed) override
+    {
+        calls.append(QStringLiteral("whenFrameDiffers"));
+        m_expected = expected;
+        m_frameChanged = std::move(changed);
+    }
+    void startNormal(QWidget *) override { calls.append(QStringLiteral("startNormal")); }
+    void startMinimised(QWidget *) override { calls.append(QStringLiteral("startMinimised")); }
+    void bringToDesktopInUse(QWidget *) override { calls.append(QStringLiteral("bringToDesktopInUse")); }
+    void leaveTaskList() override { calls.append(QStringLiteral("leaveTaskList")); }
+    void rejoinTaskList() override { calls.append(QStringLiteral("rejoinTaskList")); }
+    bool questionsStayAboveTheirWindow() override
+    {
+        calls.append(QStringLiteral("questionsStayAboveTheirWindow"));
+        return questionsStayAbove;
+    }
+
+    // The window manager's frame once the window has shown: passed on only
+    // where it differs from the one the window expected, as the real one does.
+    void reportFrame(const QMarginsF &shown)
+    {
+        ASSERT_TRUE(m_frameChanged) << "nobody watches the frame";
+        if (shown != m_expected)
+            std::exchange(m_frameChanged, nullptr)(shown);
+    }
+
+    QStringList calls;
+    QMarginsF frame;
+    bool questionsStayAbove = false;
+
+private:
+    class AnsweredQuestion final : public FrameQuestion {
+    public:
+        explicit AnsweredQuestion(QMarginsF answer)
+            : m_answer(answer)
+        {
+        }
+        QMarginsF answer() const override { return m_answer; }
+
+    private:
+        QMarginsF m_answer;
+    };
+
+    QMarginsF m_expected;
+    std::function<void(const QMarginsF &)> m_frameChanged;
 };
 
 // A program directory of its own for each test, removed afterwards.

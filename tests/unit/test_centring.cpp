@@ -1,7 +1,7 @@
 // Where a window or a box goes to be centred on another, and how the work
 // area's edges hold it.
 
-#include "desktop/centring.h"
+#include "window_manager/centring.h"
 
 #include "qt_printers.h"
 
@@ -28,7 +28,7 @@ TEST(Centring, CentredWithinKeepsTheFrameInTheWorkAreaAsFarAsItFits)
         {"in a second screen's area", {1400, 300, 200, 100}, {100, 50}, {900, 325}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(desktop::centredWithin(c.over, c.frame, workArea), c.corner) << c.name;
+        EXPECT_EQ(window_manager::centredWithin(c.over, c.frame, workArea), c.corner) << c.name;
 }
 
 TEST(Centring, KeptOnScreensLeavesAPlaceTheScreensHoldAndBringsBackOneTheyNoLongerDo)
@@ -51,13 +51,13 @@ TEST(Centring, KeptOnScreensLeavesAPlaceTheScreensHoldAndBringsBackOneTheyNoLong
         {"no screens known", frame, {}, {1400, 300}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(desktop::keptOnScreens(c.frame, c.workAreas), c.corner) << c.name;
+        EXPECT_EQ(window_manager::keptOnScreens(c.frame, c.workAreas), c.corner) << c.name;
 }
 
 TEST(Centring, CentredOnMayLeaveTheArea)
 {
-    EXPECT_EQ(desktop::centredOn({0, 0, 100, 100}, {300, 40}), QPointF(-100, 30));
-    EXPECT_EQ(desktop::centredOn({10, 20, 101, 51}, {50, 20}), QPointF(35.5, 35.5));
+    EXPECT_EQ(window_manager::centredOn({0, 0, 100, 100}, {300, 40}), QPointF(-100, 30));
+    EXPECT_EQ(window_manager::centredOn({10, 20, 101, 51}, {50, 20}), QPointF(35.5, 35.5));
 }
 
 } // namespace

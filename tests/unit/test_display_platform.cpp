@@ -1,6 +1,6 @@
 // Which display the program asks Qt for in each kind of session.
 
-#include "desktop/display_platform.h"
+#include "process/display_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace {
 
 struct PlatformCase {
     const char *session;
-    desktop::SessionEnvironment environment;
+    process::SessionEnvironment environment;
     const char *expected;
 };
 
@@ -25,7 +25,7 @@ TEST(PreferredPlatform, PrefersXWaylandInAWaylandSessionUnlessTheUserChose)
         {"no display at all", {"", "", "", ""}, ""},
     };
     for (const PlatformCase &platformCase : cases)
-        EXPECT_EQ(desktop::preferredPlatform(platformCase.environment), QByteArray(platformCase.expected))
+        EXPECT_EQ(process::preferredPlatform(platformCase.environment), QByteArray(platformCase.expected))
             << platformCase.session;
 }
 

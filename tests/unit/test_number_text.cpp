@@ -1,6 +1,6 @@
 // The conversions behind every value the window shows and "licz.txt" stores.
 
-#include "files/number_text.h"
+#include "numbers/number_text.h"
 
 #include "qt_printers.h"
 
@@ -10,11 +10,11 @@
 #include <iomanip>
 #include <limits>
 
-using files::lenientParse;
-using files::numberToText;
-using files::printNumberLine;
-using files::strictParse;
-using files::toInt32;
+using numbers::lenientParse;
+using numbers::numberToText;
+using numbers::printNumberLine;
+using numbers::strictParse;
+using numbers::toInt32;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // child process of its own; what the save writes on standard error shows
 // whether it ran.
 
-#include "desktop/save_at_exit.h"
+#include "process/save_at_exit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
-using desktop::SaveAtExit;
+using process::SaveAtExit;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What the alert's player reads from a sound file, and what it refuses.
 
-#include "desktop/pulse/sound_file.h"
+#include "sound_player/pulse/sound_file.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-using desktop::SoundFile;
+using sound_player::SoundFile;
 
 namespace {
 

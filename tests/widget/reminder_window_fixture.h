@@ -36,6 +36,7 @@ namespace widget_tests {
 using testing_support::FakeTray;
 using testing_support::RecordingShell;
 using testing_support::RecordingSound;
+using testing_support::RecordingWindowManager;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::ShownBox;
 using services::TrayGesture;
@@ -68,7 +69,13 @@ protected:
     window::ReminderWindow &create(const QString &programDirectory = {})
     {
         form = std::make_unique<window::ReminderWindow>(window::ReminderWindowServices{
-            shell, boxes, sound, tray, programDirectory.isNull() ? directory.path() : programDirectory});
+            .shell = shell,
+            .messageBoxes = boxes,
+            .sound = sound,
+            .trayIcon = tray,
+            .windowManager = windowManager,
+            .programDirectory = programDirectory.isNull() ? directory.path() : programDirectory,
+        });
         return *form;
     }
 
@@ -124,6 +131,7 @@ protected:
     ScriptedMessageBoxes boxes;
     RecordingSound sound;
     FakeTray tray;
+    RecordingWindowManager windowManager;
     std::unique_ptr<window::ReminderWindow> form; // last: it holds the fakes
 };
 
