@@ -37,6 +37,24 @@ import tempfile
 import time
 from collections import deque
 
+
+def option_parser():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--package", required=True, help="the installed program folder")
+    parser.add_argument("--floor", required=True, help="the floor program")
+    parser.add_argument("--start-runs", type=int, default=9, help="interleaved start runs of each")
+    parser.add_argument("--memory-runs", type=int, default=5, help="interleaved memory runs of each")
+    parser.add_argument("--count-runs", type=int, default=3, help="runs of the counting and alert measures, and of the alert with the accessibility bus")
+    parser.add_argument("--seconds", type=float, default=60.0, help="length of each counting measure")
+    parser.add_argument("--keep", action="store_true", help="keep the work folder with the program folders")
+    return parser
+
+
+# Asked for its options, the bench answers before it imports what only a run
+# needs: the tests' packages, which bench/run.sh installs only for a run.
+if __name__ == "__main__" and {"-h", "--help"} & set(sys.argv[1:]):
+    option_parser().parse_args()
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "e2e"))
 import desktop as e2e_desktop  # noqa: E402
 from desktop.x11 import connect  # noqa: E402
@@ -476,15 +494,7 @@ def report(results, args):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--package", required=True, help="the installed program folder")
-    parser.add_argument("--floor", required=True, help="the floor program")
-    parser.add_argument("--start-runs", type=int, default=9, help="interleaved start runs of each")
-    parser.add_argument("--memory-runs", type=int, default=5, help="interleaved memory runs of each")
-    parser.add_argument("--count-runs", type=int, default=3, help="runs of the counting and alert measures, and of the alert with the accessibility bus")
-    parser.add_argument("--seconds", type=float, default=60.0, help="length of each counting measure")
-    parser.add_argument("--keep", action="store_true", help="keep the work folder with the program folders")
-    args = parser.parse_args()
+    args = option_parser().parse_args()
 
     # A signal ends the bench through the same cleanup as a normal end.
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Builds the program and the floor program in Release, each in its own folder
 # under build-bench/, and measures them side by side on a private X server.
-# Takes about ten minutes; nothing here is part of the test command.
+# Takes about a quarter of an hour, the first build aside; nothing here is
+# part of the test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The options are the measure's own: asked for them, it answers at once,
+# before anything is installed or built.
+for argument in "$@"; do
+  case $argument in
+    -h | --help) exec /usr/bin/python3 bench/bench.py --help ;;
+  esac
+done
 # It runs on the end-to-end tests' desktop: what the tests need, it needs.
 scripts/install-deps.sh --tests
 jobs=$(nproc)

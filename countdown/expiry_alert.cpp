@@ -60,12 +60,14 @@ QString alertPrompt(const QString &targetText)
 
 ExpiryAlert::ExpiryAlert(CountdownClock &clock, Window window, services::AlertSound &sound,
                          services::MessageBoxes &messageBoxes,
-                         const files::ProgramFiles &programFiles, links::AddressOpener &opener)
+                         const files::ProgramFiles &programFiles, files::BackgroundReads &reads,
+                         links::AddressOpener &opener)
     : m_clock(clock)
     , m_window(std::move(window))
     , m_sound(sound)
     , m_messageBoxes(messageBoxes)
     , m_programFiles(programFiles)
+    , m_reads(reads)
     , m_opener(opener)
 {
 }
@@ -75,6 +77,7 @@ void ExpiryAlert::run()
     m_window.removeFromTray();
     // Stopped before the question waits, so no tick runs while it is open.
     m_clock.stop();
+    // Only the path: the player's own thread looks at the file.
     m_sound.play(m_programFiles.pathOf(alertSoundFile));
     m_window.showWindow();
     // Asked at once, the question could reach the screen before the window
@@ -84,7 +87,8 @@ void ExpiryAlert::run()
     const QString prompt = alertPrompt(m_window.targetText());
     if (!m_messageBoxes.ask(prompt))
         return;
-    m_opener.openAddress(m_programFiles.readFirstLineOrAdmin(files::alertAddressFile));
+    m_reads.readFirstLineOrAdmin(files::alertAddressFile,
+                                 [this](const QByteArray &address) { m_opener.openAddress(address); });
 }
 
 } // namespace countdown

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "countdown/countdown_clock.h"
+#include "files/background_reads.h"
 #include "files/program_files.h"
 #include "links/address_opener.h"
 #include "services/alert_sound.h"
@@ -26,6 +27,7 @@ QString alertPrompt(const QString &targetText);
 
 // Runs when the count reaches the target: out of the tray, count stopped,
 // sound, window back, and the question whether to open the service's page.
+// The page's address is read once the user says yes, off the window's thread.
 class ExpiryAlert {
 public:
     // What the alert asks of the window it brings back.
@@ -43,7 +45,7 @@ public:
 
     ExpiryAlert(CountdownClock &clock, Window window, services::AlertSound &sound,
                 services::MessageBoxes &messageBoxes, const files::ProgramFiles &programFiles,
-                links::AddressOpener &opener);
+                files::BackgroundReads &reads, links::AddressOpener &opener);
 
     void run();
 
@@ -53,6 +55,7 @@ private:
     services::AlertSound &m_sound;
     services::MessageBoxes &m_messageBoxes;
     const files::ProgramFiles &m_programFiles;
+    files::BackgroundReads &m_reads;
     links::AddressOpener &m_opener;
 };
 

@@ -4,7 +4,6 @@
 #include "files/program_directory.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <utility>
 
 namespace desktop {
@@ -18,13 +17,6 @@ QFunctionPointer loadPlayer(const QString &programDirectory)
     if (modulePath.isEmpty())
         return nullptr;
     return process::moduleFunction(modulePath, "zadaridPlayAlertSound");
-}
-
-// A named pipe or a device would keep a reader waiting for good: only a
-// plain file goes to the player.
-bool playableFile(const QString &path)
-{
-    return QFileInfo(path).isFile();
 }
 
 } // namespace
@@ -44,7 +36,9 @@ void AlertSoundModule::prepare()
 void AlertSoundModule::play(const QString &path)
 {
     prepare();
-    if (!m_play || !playableFile(path))
+    // The file is looked at on the player's own thread, never here: on a
+    // share that stops answering even its type would hold up the window.
+    if (!m_play)
         return;
     m_play(QFile::encodeName(path).constData(), m_applicationName.constData());
 }

@@ -23,8 +23,8 @@ QByteArray signUpAddress(const QByteArray &referralId)
     return httpAddress(serviceHost) + "/?refid=" + referralId;
 }
 
-WebLinks::WebLinks(const files::ProgramFiles &programFiles, AddressOpener &opener)
-    : m_programFiles(programFiles)
+WebLinks::WebLinks(files::BackgroundReads &reads, AddressOpener &opener)
+    : m_reads(reads)
     , m_opener(opener)
 {
 }
@@ -36,12 +36,16 @@ void WebLinks::openFirstSite()
 
 void WebLinks::openSecondSite()
 {
-    m_opener.openAddress(secondSiteAddress(m_programFiles.readFirstLineOrAdmin(files::secondSiteIdFile)));
+    m_reads.readFirstLineOrAdmin(files::secondSiteIdFile, [this](const QByteArray &referralId) {
+        m_opener.openAddress(secondSiteAddress(referralId));
+    });
 }
 
 void WebLinks::openSignUp()
 {
-    m_opener.openAddress(signUpAddress(m_programFiles.readFirstLineOrAdmin(files::signUpIdFile)));
+    m_reads.readFirstLineOrAdmin(files::signUpIdFile, [this](const QByteArray &referralId) {
+        m_opener.openAddress(signUpAddress(referralId));
+    });
 }
 
 } // namespace links

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/program_files.h"
+#include "files/background_reads.h"
 #include "links/address_opener.h"
 
 #include <QString>
@@ -12,17 +12,18 @@ QByteArray firstSiteAddress();
 QByteArray secondSiteAddress(const QByteArray &referralId);
 QByteArray signUpAddress(const QByteArray &referralId);
 
-// The three link commands. The referral ids are read on every use.
+// The three link commands. The referral ids are read on every use, off the
+// window's thread; the page opens once its id is read.
 class WebLinks {
 public:
-    WebLinks(const files::ProgramFiles &programFiles, AddressOpener &opener);
+    WebLinks(files::BackgroundReads &reads, AddressOpener &opener);
 
     void openFirstSite();
     void openSecondSite();
     void openSignUp();
 
 private:
-    const files::ProgramFiles &m_programFiles;
+    files::BackgroundReads &m_reads;
     AddressOpener &m_opener;
 };
 

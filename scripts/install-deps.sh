@@ -8,6 +8,8 @@ set -euo pipefail
 program_packages=(
   cmake g++ make pkgconf
   qt6-base-dev qt6-translations-l10n libxcb1-dev libsm-dev libice-dev libpulse-dev libsndfile1-dev
+  # The tool that draws the icon's PNGs from its SVG; the program does not use it.
+  qt6-svg-dev
   # What the program meets as it runs: Qt's X11 and Wayland platforms, a
   # font for its window, the desktop's opener for its links.
   qt6-qpa-plugins qt6-wayland fonts-dejavu-core xdg-utils
@@ -25,6 +27,8 @@ test_packages=(
   pipewire pipewire-pulse wireplumber
   dbus imagemagick
   python3 python3-xlib strace
+  # A share that stops answering: the tests' own FUSE file system.
+  fuse3 libfuse3-dev
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core
   xfce4-panel xfconf xfwm4
   lxqt-panel lxqt-themes lxqt-qtplugin
@@ -33,6 +37,9 @@ test_packages=(
   plasma-workspace plasma-desktop kwin-x11
   gnome-shell gnome-shell-extension-appindicator
   sway waybar grim pkg-config libwayland-dev libxkbcommon-dev
+  # The desktops' launchers that start the installed program from its menu
+  # entry and at login, and the checkers of the entry and its description.
+  kde-cli-tools exo-utils dex desktop-file-utils appstream
   # The other releases' roots (scripts/test-other-release.sh).
   mmdebstrap iproute2
 )
@@ -65,11 +72,42 @@ if ((${#missing[@]} == 0)); then
   exit 0
 fi
 
+echo "Installing: ${missing[*]}"
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
+  # sudo asks for the password once, here, and fails when the user may not
+  # use it; the commands below run on the credentials it keeps meanwhile.
+  if ! command -v sudo >/dev/null || ! sudo -v; then
+    echo "Installing packages needs root. As root, run: apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
   as_root=(sudo)
 fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+
+# Another package manager (unattended upgrades, a software centre) may hold
+# apt's locks for a while: wait for it, within a bound.
+lock_wait=600
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+apt_get() {
+  local deadline=$((SECONDS + lock_wait))
+  while :; do
+    if "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+      apt-get -o DPkg::Lock::Timeout=60 "$@" </dev/null 2>"$errors"; then
+      cat "$errors" >&2
+      return 0
+    fi
+    cat "$errors" >&2
+    if ! grep -q "Could not get lock" "$errors"; then
+      return 1
+    fi
+    if ((SECONDS >= deadline)); then
+      echo "Another program has held apt's lock for $((lock_wait / 60)) minutes: run $0 again when it has finished." >&2
+      return 1
+    fi
+    echo "Waiting for another program to finish with apt..." >&2
+    sleep 10
+  done
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

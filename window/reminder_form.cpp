@@ -90,6 +90,20 @@ public:
     }
 };
 
+// Text set whole bypasses the limit: Qt's accessibility (a screen reader, a
+// dictation tool) sets the box's text directly, and Qt cuts it at the
+// maximum length. Such a text too is refused whole: the box takes back what
+// it held before, at once, before any tick reads it.
+void refuseLongTextSetWhole(QLineEdit *box)
+{
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, held = QString()](const QString &text) mutable {
+        if (text.size() <= targetMaxLength)
+            held = text;
+        else
+            box->setText(held);
+    });
+}
+
 void setTabOrder(const ReminderForm &form)
 {
     QWidget::setTabOrder(form.restart, form.hide);
@@ -144,6 +158,7 @@ ReminderForm buildReminderForm(QWidget &window)
     // character more than the box holds lets the limit see a cut and refuse it.
     form.target->setMaxLength(targetMaxLength + 1);
     form.target->setValidator(new TargetLengthLimit(form.target));
+    refuseLongTextSetWhole(form.target);
     targetCaption->setBuddy(form.target);
     // A style sheet on the frame would otherwise give its contents the
     // application's font instead of the window's.

@@ -70,12 +70,13 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_programFiles(services.programDirectory)
+    , m_reads(m_programFiles)
     , m_messageBoxes(services.messageBoxes)
     , m_trayIcon(services.trayIcon)
     , m_sound(services.sound)
     , m_windowManager(services.windowManager)
     , m_opener(services.shell, services.messageBoxes)
-    , m_links(m_programFiles, m_opener)
+    , m_links(m_reads, m_opener)
     , m_clock({
           .readTarget = [this] { return targetText(); },
           .changed = [this] { showCountdownValues(); },
@@ -89,7 +90,7 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
                   .waitInFront = [this] { return waitInFront(); },
                   .targetText = [this] { return targetText(); },
               },
-              services.sound, services.messageBoxes, m_programFiles, m_opener)
+              services.sound, services.messageBoxes, m_programFiles, m_reads, m_opener)
     , m_trayGestures({
           .showWindow = [this] { showFromTray(); },
           .openMenu = [this] { openTrayMenu(); },

@@ -79,6 +79,7 @@ private:
     // Asked as the window is built, once it has its size.
     std::unique_ptr<services::WindowManager::FrameQuestion> m_frameQuestion;
     files::ProgramFiles m_programFiles;
+    files::BackgroundReads m_reads;
     services::MessageBoxes &m_messageBoxes;
     services::TrayIcon &m_trayIcon;
     services::AlertSound &m_sound;

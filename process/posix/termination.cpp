@@ -40,7 +40,7 @@ void routeTerminationRequests(std::function<void()> close)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT})
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGXCPU})
         sigaction(signalNumber, &action, nullptr);
 }
 

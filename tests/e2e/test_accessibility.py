@@ -11,9 +11,11 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
+from desktop import TARGET_BOX_HOLDS, TITLE, DesktopTestCase, wait_until  # noqa: E402
 
 TREE_READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y_tree.py")
+MENU_WATCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y_menus.py")
+TRAY_MENU_ENTRIES = ["Pokaż formularz", "harnox.example", "pelmirov.example", "Koniec"]
 BUTTONS = ["Rozpocznij odliczanie od nowa", "Ukryj", "harnox.example", "pelmirov.example",
            "Zapisz się do Trelk'a"]
 HIDE_QUESTION = "Chcesz ukryć program bez włączonego odliczania?"
@@ -30,6 +32,27 @@ names = [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)
          if desktop.getChildAtIndex(i) is not None
          and desktop.getChildAtIndex(i).get_process_id() == int(sys.argv[1])]
 json.dump(names, sys.stdout, ensure_ascii=False)
+"""
+
+
+# Sets or inserts text in the program's one text box through AT-SPI's
+# editable text, as a screen reader or a dictation tool does:
+# set_text.py PID set|insert LENGTH
+SET_TEXT = """
+import sys
+import pyatspi
+pid, how, length = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
+desktop = pyatspi.Registry.getDesktop(0)
+[application] = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)
+                 if desktop.getChildAtIndex(i) is not None
+                 and desktop.getChildAtIndex(i).get_process_id() == pid]
+box = pyatspi.findDescendant(application, lambda each: each.getRole() == pyatspi.ROLE_TEXT)
+text = "9" * length
+editable = box.queryEditableText()
+if how == "set":
+    editable.setTextContents(text)
+else:
+    editable.insertText(0, text, len(text))
 """
 
 
@@ -116,6 +139,40 @@ class ScreenReaderTest(DesktopTestCase):
             desktop.key("Return")
             self.assertEnded(program)
 
+    def test_the_tray_icons_own_menu_reaches_a_screen_reader_as_it_opens(self):
+        # On an XEmbed tray the menu is the program's own. Like every pop-up,
+        # it is no child of the application in the tree: a screen reader
+        # learns of it from the event of its coming into sight, and reads its
+        # entries from there.
+        with self.desktop(tray=True) as desktop:
+            desktop.start_accessibility_bus()
+            desktop.env.update(ENGLISH)
+            desktop.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            desktop.spawn("a11y-menus", sys.executable, MENU_WATCHER)
+            wait_until(lambda: "ready" in desktop.log_text("a11y-menus"), 30, "the menu watcher to listen")
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            read_tree(desktop, program)
+            menu = desktop.open_tray_menu(desktop.hide_to_tray(window))
+
+            def read_menu():
+                for line in desktop.log_text("a11y-menus").splitlines():
+                    if line.startswith("["):
+                        entries = [entry for entry in json.loads(line) if entry["role"] != "separator"]
+                        if [entry["name"] for entry in entries] == TRAY_MENU_ENTRIES:
+                            return entries
+                return None
+            entries = wait_until(read_menu, 15, "the tray menu's entries read from its event")
+            self.assertEqual({entry["role"] for entry in entries}, {"menu item"})
+            # Where a reader's review cursor is taken: on the menu's window.
+            x, y, width, height = desktop.geometry(menu)
+            for entry in entries:
+                left, top, entry_width, entry_height = entry["extents"]
+                self.assertTrue(x <= left and left + entry_width <= x + width and
+                                y <= top and top + entry_height <= y + height, (entry, (x, y, width, height)))
+            desktop.choose_in_menu(menu, len(TRAY_MENU_ENTRIES))  # "Koniec"
+            self.assertEnded(program)
+
     def test_one_application_under_the_gtk_theme_and_the_opener_gets_the_users_environment(self):
         # Qt loads its GTK platform theme on these desktops. A user who set
         # the variable that keeps GTK off the bus keeps it for what the
@@ -146,6 +203,32 @@ class ScreenReaderTest(DesktopTestCase):
                 self.assertEqual(opened[-1].split("|")[0], opener_value, opened)
                 desktop.run("wmctrl", "-c", TITLE)
                 self.assertEnded(program)
+
+class EditableTextTest(DesktopTestCase):
+    def test_text_set_past_the_boxs_limit_is_refused_whole_as_a_paste_is(self):
+        with self.desktop() as desktop:
+            desktop.start_accessibility_bus()
+            desktop.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            program = desktop.start_program()
+            window = desktop.wait_main_window()
+            read_tree(desktop, program)
+
+            def box_text():
+                [box] = [node for node in nodes(read_tree(desktop, program)) if node["role"] == "text"]
+                return box["text"]
+
+            cases = [("set", 40000, "20"), ("set", TARGET_BOX_HOLDS + 1, "20"),
+                     ("insert", TARGET_BOX_HOLDS - 1, "20"), ("set", TARGET_BOX_HOLDS, "9" * TARGET_BOX_HOLDS)]
+            for how, length, kept in cases:
+                with self.subTest(how=how, length=length):
+                    desktop.run(sys.executable, "-c", SET_TEXT, str(program.pid), how, str(length), timeout=30)
+                    # Read after the call has returned: the program has acted on it.
+                    self.assertEqual(len(box_text()), len(kept))
+                    self.assertEqual(box_text(), kept)
+
+            desktop.run("wmctrl", "-c", TITLE)
+            self.assertEnded(program)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

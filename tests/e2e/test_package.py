@@ -1,9 +1,9 @@
 """The portable package: laid out by `cmake --install` and by CPack's
-tarball, started from a folder elsewhere through its desktop entry, closed
-through the window manager, and keeping its file beside itself."""
+tarball, put in the menu by its add-to-menu.sh, started from there by GLib's
+launcher in a folder elsewhere, closed through the window manager, and
+keeping its file beside itself."""
 
 import os
-import shlex
 import subprocess
 import sys
 import tarfile
@@ -12,12 +12,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import TITLE, DesktopTestCase, Program, wait_until  # noqa: E402
+from desktop import TITLE, DesktopTestCase, wait_until  # noqa: E402
 
 PROGRAM = "vizozedidorizar"
-ENTRY = PROGRAM + ".desktop"
 # What a program folder holds before the program first runs.
-PACKAGE_FILES = {PROGRAM, "libzadarid_alert_sound.so", "wycie.wav", PROGRAM + ".png", ENTRY}
+PACKAGE_FILES = {PROGRAM, "libzadarid_alert_sound.so", "wycie.wav", "add-to-menu.sh",
+                 "example.harnox.vizozedidorizar.metainfo.xml", "icons"}
 
 
 def build_dir():
@@ -58,24 +58,13 @@ def unpack_tarball(target):
     return os.path.join(target, folders[0])
 
 
-def desktop_entry(path):
-    values = {}
-    with open(path, encoding="utf-8") as entry:
-        lines = entry.read().splitlines()
-    assert lines[0] == "[Desktop Entry]", lines
-    for line in lines[1:]:
-        key, _, value = line.partition("=")
-        values[key] = value
-    return values
-
-
 def mapped_files(pid):
     with open(f"/proc/{pid}/maps", encoding="utf-8", errors="replace") as maps:
         return {line.split(None, 5)[5].strip() for line in maps if len(line.split(None, 5)) == 6}
 
 
 class PackageTest(DesktopTestCase):
-    def check_program_folder(self, folder, icon_named):
+    def check_program_folder(self, folder):
         self.assertEqual(set(os.listdir(folder)), PACKAGE_FILES)
         program = os.path.join(folder, PROGRAM)
         self.assertTrue(os.access(program, os.X_OK))
@@ -86,57 +75,61 @@ class PackageTest(DesktopTestCase):
             self.assertNotIn("RPATH", dynamic, binary)
             self.assertNotIn("RUNPATH", dynamic, binary)
             self.assertNotIn("not found", run("ldd", binary), binary)
-
-        entry = desktop_entry(os.path.join(folder, ENTRY))
-        self.assertEqual(entry["Type"], "Application")
-        self.assertEqual(entry["Name"], TITLE)
-        if icon_named:
-            self.assertEqual(entry["Icon"], os.path.join(folder, PROGRAM + ".png"))
-        else:
-            self.assertNotIn("Icon", entry)
-        with open(os.path.join(folder, PROGRAM + ".png"), "rb") as icon:
+        with open(os.path.join(folder, "icons", "hicolor", "48x48", "apps", PROGRAM + ".png"), "rb") as icon:
             self.assertEqual(icon.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def add_to_menu(self, desktop, folder):
+        """The folder's own add-to-menu.sh, as a user runs it after unpacking;
+        returns the entry it wrote."""
+        result = subprocess.run([os.path.join(folder, "add-to-menu.sh")], env=desktop.env, cwd=desktop.home,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        entry = os.path.join(desktop.env["XDG_DATA_HOME"], "applications", PROGRAM + ".desktop")
+        self.assertEqual(run("desktop-file-validate", entry).strip(), "")
         return entry
 
-    def start_from_entry(self, desktop, entry, entry_path):
-        """Runs the entry's command as a launcher does, %k being the entry's
-        own path, from a working folder that is not the program folder."""
-        args = [entry_path if arg == "%k" else arg for arg in shlex.split(entry["Exec"])]
-        process = desktop.spawn("program", *args)
-        desktop.program = Program(desktop, process, os.path.join(desktop.logs, "program.log"))
-        return desktop.program
+    def start_from_entry(self, desktop, entry):
+        """Starts the entry as GLib's launcher does, from a working folder
+        that is not the program folder; returns the program's process id."""
+        elsewhere = tempfile.mkdtemp(dir=desktop.root, prefix="elsewhere-")
+        desktop.spawn("launcher", "gio", "launch", entry, cwd=elsewhere)
+        window = desktop.wait_main_window()
+        return window, desktop.prop_numbers(window, "_NET_WM_PID")[0]
 
     def test_package_runs_from_its_folder_and_keeps_its_file_there(self):
         layouts = [
-            ("install", install, True),
-            ("tarball", unpack_tarball, False),
+            ("install", install),
+            ("tarball", unpack_tarball),
         ]
-        for label, lay_out, icon_named in layouts:
+        for label, lay_out in layouts:
             with self.subTest(layout=label), tempfile.TemporaryDirectory(prefix="zadarid-package-") as scratch:
                 # A space and Polish letters: the entry's command must quote
-                # the folder it finds itself in.
+                # the folder it names.
                 folder = lay_out(os.path.join(scratch, "moje programy", "Zadarid żółw"))
-                entry = self.check_program_folder(folder, icon_named)
+                self.check_program_folder(folder)
                 with self.desktop(label=label) as desktop:
-                    program = self.start_from_entry(desktop, entry, os.path.join(folder, ENTRY))
-                    window = desktop.wait_main_window()
-                    # The entry's shell gives way to the program.
-                    self.assertEqual(desktop.prop_numbers(window, "_NET_WM_PID"), [program.pid])
+                    entry = self.add_to_menu(desktop, folder)
+                    window, pid = self.start_from_entry(desktop, entry)
+                    self.assertEqual(os.readlink(f"/proc/{pid}/exe"), os.path.join(folder, PROGRAM))
                     # Desktops match the window to the entry by the first
                     # half of WM_CLASS; one with no entry shows the second.
-                    self.assertEqual(desktop.wm_class(window), (entry["StartupWMClass"], TITLE))
+                    self.assertEqual(desktop.wm_class(window), (PROGRAM, TITLE))
+                    with open(entry, encoding="utf-8") as text:
+                        self.assertIn(f"StartupWMClass={PROGRAM}\n", text.read())
                     desktop.wait_painted(window)
                     # A countdown loads the sound player: the one beside the
                     # program, not the build's.
                     desktop.click_control(window, "restartButton")
                     module = os.path.join(folder, "libzadarid_alert_sound.so")
-                    wait_until(lambda: module in mapped_files(program.pid), 10, "the sound player to load")
-                    self.assertEqual([path for path in mapped_files(program.pid) if "zadarid_alert_sound" in path],
+                    wait_until(lambda: module in mapped_files(pid), 10, "the sound player to load")
+                    self.assertEqual([path for path in mapped_files(pid) if "zadarid_alert_sound" in path],
                                      [module])
                     desktop.run("wmctrl", "-c", TITLE)
-                    self.assertEnded(program)
-                    with open(os.path.join(folder, "licz.txt"), "rb") as saved:
-                        self.assertEqual(saved.read(), b" 20 \r\n")
+                    saved = os.path.join(folder, "licz.txt")
+                    wait_until(lambda: os.path.exists(saved), 30, "the minutes saved beside the program")
+                    wait_until(lambda: desktop.main_window(visible_only=False) is None, 30, "the window to go")
+                    with open(saved, "rb") as minutes:
+                        self.assertEqual(minutes.read(), b" 20 \r\n")
                     self.assertFalse(os.path.exists(os.path.join(desktop.root, "licz.txt")))
                     self.assertEqual(set(os.listdir(folder)), PACKAGE_FILES | {"licz.txt"})
 

@@ -7,6 +7,7 @@
 #include "links/address_opener.h"
 
 #include "qt_printers.h"
+#include "event_loop.h"
 #include "recording_fakes.h"
 
 #include <gtest/gtest.h>
@@ -92,12 +93,19 @@ protected:
         ASSERT_FALSE(clock.isRunning()) << "the alert never came";
     }
 
+    // Once go.txt's read has answered and its address gone to the desktop.
+    void waitOpened()
+    {
+        ASSERT_TRUE(runEventsUntil([this] { return !shell.opened.isEmpty(); })) << "nothing opened";
+    }
+
     std::vector<std::string> steps;
     ProgramDirectory dir;
     files::ProgramFiles programFiles{dir.path()};
     RecordingShell shell;
     ScriptedMessageBoxes boxes;
     links::AddressOpener opener{shell, boxes};
+    files::BackgroundReads reads{programFiles};
     FakeAlertWindow window{steps};
     RecordingSound sound;
     countdown::CountdownClock clock{{
@@ -106,7 +114,7 @@ protected:
         [this] { alert.run(); },
         [this] { steps.push_back("stop"); },
     }};
-    countdown::ExpiryAlert alert{clock, window.asks(), sound, boxes, programFiles, opener};
+    countdown::ExpiryAlert alert{clock, window.asks(), sound, boxes, programFiles, reads, opener};
 
     struct {
         countdown::CountdownValues values;
@@ -119,6 +127,7 @@ TEST_F(ExpiryAlertTest, StepsComeInOrderAndTheCountIsStoppedBeforeTheQuestion)
 {
     boxes.answer = true;
     countToTheAlert();
+    waitOpened();
 
     const std::vector<std::string> expected = {"remove icon", "stop", "sound", "show window",
                                                "wait in front", "ask", "open"};
@@ -210,6 +219,7 @@ TEST_F(ExpiryAlertTest, YesOpensTheFirstLineOfGoTxtUnchanged)
             dir.write(QStringLiteral("go.txt"), *c.goTxt);
         shell.opened.clear();
         countToTheAlert();
+        waitOpened();
         EXPECT_EQ(shell.opened, QByteArrayList{c.opened});
     }
 }
@@ -223,6 +233,7 @@ TEST_F(ExpiryAlertTest, GoTxtIsReadAtTheAnswerNotBefore)
         dir.write(QStringLiteral("go.txt"), "http://new.example\r\n");
     };
     countToTheAlert();
+    waitOpened();
     EXPECT_EQ(shell.opened, QByteArrayList{"http://new.example"});
 }
 
@@ -294,7 +305,10 @@ TEST_F(ExpiryAlertTest, GoTxtIsOpenedOnlyForYes)
         boxes.answer = c.answer;
         OpenWatch watch(dir.filePath(QStringLiteral("go.txt")));
         ASSERT_TRUE(watch.works());
+        shell.opened.clear();
         countToTheAlert();
+        if (c.answer)
+            waitOpened();
         EXPECT_EQ(watch.sawOpen(), c.opened);
     }
 }
@@ -306,6 +320,7 @@ TEST_F(ExpiryAlertTest, RefusedAddressGivesExactlyOneErrorMessage)
     boxes.answer = true;
     shell.accepts = false;
     countToTheAlert();
+    waitOpened();
 
     EXPECT_EQ(shell.opened, QByteArrayList{"admin"});
     ASSERT_EQ(boxes.shown.size(), 2u);
@@ -322,6 +337,7 @@ TEST_F(ExpiryAlertTest, AcceptedAddressShowsNoFurtherMessage)
     dir.write(QStringLiteral("go.txt"), "http://trelk.example\r\n");
     boxes.answer = true;
     countToTheAlert();
+    waitOpened();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, ShownBox::Question);
 }

@@ -6,6 +6,7 @@
 #include "links/web_links.h"
 
 #include "qt_printers.h"
+#include "event_loop.h"
 #include "recording_fakes.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,14 @@ protected:
     RecordingShell shell;
     ScriptedMessageBoxes boxes;
     links::AddressOpener opener{shell, boxes};
-    links::WebLinks webLinks{programFiles, opener};
+    files::BackgroundReads reads{programFiles};
+    links::WebLinks webLinks{reads, opener};
+
+    // Once the id's read has answered.
+    void waitOpened(qsizetype count = 1)
+    {
+        ASSERT_TRUE(runEventsUntil([&] { return shell.opened.size() >= count; })) << "nothing opened";
+    }
 };
 
 TEST_F(WebLinksTest, FirstSiteIsSchemeAndHostOnly)
@@ -59,6 +67,7 @@ TEST_F(WebLinksTest, SecondSiteCarriesTheIdFromPolTxt)
         dir.setFile(QStringLiteral("pol.txt"), c.bytes);
         shell.opened.clear();
         webLinks.openSecondSite();
+        waitOpened();
         EXPECT_EQ(shell.opened, QByteArrayList{"http://pelmirov.example/pages/index.php?refid=" + c.id});
     }
 }
@@ -71,6 +80,7 @@ TEST_F(WebLinksTest, SignUpCarriesTheIdFromPol2Txt)
         dir.setFile(QStringLiteral("pol2.txt"), c.bytes);
         shell.opened.clear();
         webLinks.openSignUp();
+        waitOpened();
         EXPECT_EQ(shell.opened, QByteArrayList{"http://trelk.example/?refid=" + c.id});
     }
 }
@@ -80,13 +90,18 @@ TEST_F(WebLinksTest, EachClickReadsTheIdFileAnew)
     dir.write(QStringLiteral("pol.txt"), "first\r\n");
     dir.write(QStringLiteral("pol2.txt"), "one\r\n");
     webLinks.openSecondSite();
+    waitOpened(1);
     webLinks.openSignUp();
+    waitOpened(2);
     dir.write(QStringLiteral("pol.txt"), "second\r\n");
     dir.write(QStringLiteral("pol2.txt"), "two\r\n");
     webLinks.openSecondSite();
+    waitOpened(3);
     webLinks.openSignUp();
+    waitOpened(4);
     QFile::remove(dir.filePath(QStringLiteral("pol.txt")));
     webLinks.openSecondSite();
+    waitOpened(5);
 
     const QByteArrayList expected = {
         "http://pelmirov.example/pages/index.php?refid=first",
@@ -114,6 +129,7 @@ TEST_F(WebLinksTest, RefusalShowsExactlyOneErrorMessagePerCommand)
         boxes.shown.clear();
         shell.opened.clear();
         (webLinks.*c.command)();
+        waitOpened();
         EXPECT_EQ(shell.opened.size(), 1);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8("Błąd przy otwieraniu pliku!"));

@@ -107,6 +107,14 @@ protected:
         QTest::mouseClick(control<QPushButton>(buttonName), Qt::LeftButton);
     }
 
+    // Waits until the desktop was asked to open `count` addresses: a link
+    // whose file is read first opens once the read answers.
+    void waitOpened(qsizetype count = 1) const
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.opened.size() >= count; }, 20000))
+            << "opened " << shell.opened.size() << " of " << count;
+    }
+
     // One event of the tick timer per count, delivered at once.
     void tick(int count = 1) const
     {

@@ -198,8 +198,10 @@ TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
     EXPECT_EQ(seen.soundsPlayed, 1);
     EXPECT_EQ(sound.played, QStringList{path("wycie.wav")});
 
-    if (answer)
+    if (answer) {
+        waitOpened();
         EXPECT_EQ(shell.openedText(), QStringList{QStringLiteral("http://trelk.example/strona?x=1")});
+    }
     else
         EXPECT_TRUE(shell.opened.isEmpty());
     EXPECT_TRUE(form->isVisible());

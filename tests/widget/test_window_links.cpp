@@ -52,6 +52,7 @@ TEST_F(WindowLinks, EachButtonAndItemOpensItsAddress)
     for (const Case &c : cases) {
         shell.opened.clear();
         use(c.command);
+        waitOpened();
         EXPECT_EQ(shell.openedText(), QStringList{c.address}) << c.command;
     }
     EXPECT_TRUE(boxes.shown.empty());
@@ -65,6 +66,7 @@ TEST_F(WindowLinks, MissingIdFilesGiveAdmin)
 
     click("secondSiteButton");
     click("signUpButton");
+    waitOpened(2);
 
     EXPECT_EQ(shell.openedText(), QStringList({secondSite(QStringLiteral("admin")), signUp(QStringLiteral("admin"))}));
 }
@@ -75,12 +77,16 @@ TEST_F(WindowLinks, PolTxtIsReadAnewOnEveryClick)
     start();
 
     click("secondSiteButton");
+    waitOpened(1);
     writeFile("pol.txt", "second\r\n");
     click("secondSiteButton");
+    waitOpened(2);
     writeFile("pol.txt", "third\r\n");
     use("secondSiteItem");
+    waitOpened(3);
     writeFile("pol2.txt", "signup\r\n");
     click("signUpButton");
+    waitOpened(4);
 
     EXPECT_EQ(shell.openedText(), QStringList({secondSite(QStringLiteral("first")), secondSite(QStringLiteral("second")),
                                          secondSite(QStringLiteral("third")), signUp(QStringLiteral("signup"))}));

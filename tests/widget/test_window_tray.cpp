@@ -223,6 +223,7 @@ TEST_F(WindowInTray, LinkEntriesOpenTheirSitesAndLeaveTheWindowInTheTray)
     choose("firstSiteItem");
     tray.perform(TrayGesture::OpenMenu);
     choose("secondSiteItem");
+    waitOpened(2);
 
     EXPECT_EQ(shell.openedText(), QStringList({QStringLiteral("http://") + links::firstSiteHost,
                                          QStringLiteral("http://") + links::secondSiteHost
