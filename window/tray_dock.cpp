@@ -97,8 +97,10 @@ void TrayDock::restorePlace()
     if (!m_placeInTray.isValid())
         return;
     QList<QRect> workAreas;
-    for (const QScreen *screen : QGuiApplication::screens())
-        workAreas.insert(screen == QGuiApplication::primaryScreen() ? 0 : workAreas.size(), screen->availableGeometry());
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const bool primary = screen == QGuiApplication::primaryScreen();
+        workAreas.insert(primary ? 0 : workAreas.size(), screen->availableGeometry());
+    }
     const QPoint frameCorner = window_manager::keptOnScreens(m_frameInTray, workAreas);
     m_window.setGeometry(m_placeInTray.translated(frameCorner - m_frameInTray.topLeft()));
 }

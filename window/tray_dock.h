@@ -34,7 +34,7 @@ public:
     // waiting for one, is out of it.
     void stayOnScreen();
     // Before a hidden window is shown again: it comes back normal, where it
-    // was when it went into the tray.
+    // was when it went into the tray, as far as the screens still show that.
     void putBackInPlace();
 
 protected:
