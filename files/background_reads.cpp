@@ -52,9 +52,12 @@ void BackgroundReads::readFirstLineOrAdmin(const QString &fileName, std::functio
     if (m_waiting.contains(fileName))
         return;
     m_waiting.insert(fileName);
-    auto answer = [this, fileName, use = std::move(use)](const QByteArray &line) {
-        m_waiting.remove(fileName);
-        use(line);
+    const quint64 ticket = m_nextTicket++;
+    auto answer = [this, ticket, fileName, use = std::move(use)](const QByteArray &line) {
+        deliver(ticket, [this, fileName, use, line] {
+            m_waiting.remove(fileName);
+            use(line);
+        });
     };
     const QString path = m_programFiles.pathOf(fileName);
     try {
@@ -65,6 +68,20 @@ void BackgroundReads::readFirstLineOrAdmin(const QString &fileName, std::functio
         // No thread to be had (the user's process limit): read here, as the
         // only way left to the file's line.
         answer(firstLineOrAdmin(path));
+    }
+}
+
+void BackgroundReads::deliver(quint64 ticket, std::function<void()> answer)
+{
+    m_answered.emplace(ticket, std::move(answer));
+    // An answer may ask for another read, which may itself answer here at
+    // once: take each one out before calling it.
+    for (auto next = m_answered.find(m_nextToAnswer); next != m_answered.end();
+         next = m_answered.find(m_nextToAnswer)) {
+        const auto call = std::move(next->second);
+        m_answered.erase(next);
+        ++m_nextToAnswer;
+        call();
     }
 }
 

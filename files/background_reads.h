@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace files {
@@ -24,6 +25,8 @@ public:
     BackgroundReads &operator=(const BackgroundReads &) = delete;
 
     // Calls `use` with the file's first line, or "admin", once it is read.
+    // Answers come in the order they were asked for, so that pages clicked
+    // one after the other open in that order whichever read ends first.
     // Asked again for a file whose read has not answered yet, it starts no
     // second read and drops the second `use`: a click repeated on a share
     // that hangs opens the page once, when the share answers, and a share
@@ -37,6 +40,13 @@ private:
     QObject m_receiver;
     std::shared_ptr<Mailbox> m_mailbox;
     QSet<QString> m_waiting;
+    // The answers in the order they were asked for; an answer that comes
+    // before an earlier one waits for it.
+    std::map<quint64, std::function<void()>> m_answered;
+    quint64 m_nextTicket = 0;
+    quint64 m_nextToAnswer = 0;
+
+    void deliver(quint64 ticket, std::function<void()> answer);
 };
 
 } // namespace files

@@ -17,6 +17,8 @@ program_packages=(
 
 test_packages=(
   libgtest-dev
+  # The lint checks (tests/lint): the C++ code's format, the shell scripts.
+  clang-format shellcheck
   # The plain sound player (platform.cmake), which the tests' plain build builds.
   qt6-multimedia-dev
   # tint2 stands as the XEmbed tray: the one such tray all three releases have.

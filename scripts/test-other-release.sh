@@ -63,6 +63,8 @@ here_suites=("$here")
 # apt itself reads the sources, in whichever of their forms they are written;
 # it lists a source's targets once it has fetched its lists.
 package_targets() {
+  # The $(...) fields are apt's own, filled in by apt, not by the shell.
+  # shellcheck disable=SC2016
   apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages'
 }
 

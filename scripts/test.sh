@@ -3,11 +3,13 @@
 # machine's own release in build/, then on the other one in a root of that
 # release (scripts/test-other-release.sh): Debian 13 on a Debian 12 machine,
 # 12 on a Debian 13 one, and 13, the newest stable, on Debian testing or
-# unstable. Each release also builds the plain fallbacks in a "-plain" twin
-# of its build folder and runs their unit and widget tests there
-# (scripts/test-release.sh). The end-to-end tests start their own X server,
-# window manager, tray and sound server, so no display is needed. Extra
-# arguments go to ctest.
+# unstable. On each release the quick checks run first (lint, then the unit
+# and widget tests) and the end-to-end suites last; between them the plain
+# fallbacks and a build with AddressSanitizer and UndefinedBehaviorSanitizer,
+# in "-plain" and "-asan" twins of the build folder, run their unit and
+# widget tests (scripts/test-release.sh). The end-to-end tests start their
+# own X server, window manager, tray and sound server, so no display is
+# needed. Extra arguments go to ctest.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
 

@@ -53,7 +53,7 @@ SaveTarget followToSaveTarget(const QByteArray &path)
 {
     QByteArray current = path;
     for (int links = 0; links <= maxLinks; ++links) {
-        struct stat status {};
+        struct stat status = {};
         if (::lstat(current.constData(), &status) != 0) {
             if (errno == ENOENT)
                 return {current, {}};
@@ -117,7 +117,7 @@ QByteArray newTemporaryName(const QByteArray &name)
 // Whether `fd` is still the file that `entry` names in the folder.
 bool stillNamed(int folder, const QByteArray &entry, int fd)
 {
-    struct stat named {}, opened {};
+    struct stat named = {}, opened = {};
     return ::fstatat(folder, entry.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &opened) == 0
         && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
@@ -143,7 +143,7 @@ void removeLeftoverTemporaries(int folder, const QByteArray &name)
             fd.reset(::openat(folder, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!fd.isOpen())
             continue;
-        struct stat status {};
+        struct stat status = {};
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode)
             && stillNamed(folder, entryName, fd.get()))
             ::unlinkat(folder, entry->d_name, 0);
@@ -297,7 +297,7 @@ void syncFolder(int folder)
 
 bool folderIsGone(int folder)
 {
-    struct stat status {};
+    struct stat status = {};
     return ::fstat(folder, &status) == 0 && status.st_nlink == 0;
 }
 
@@ -318,7 +318,7 @@ public:
 
     WriteResult run(const QByteArray &content)
     {
-        struct stat previous {};
+        struct stat previous = {};
         const bool exists = ::fstatat(m_folder, m_name.constData(), &previous, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && !S_ISREG(previous.st_mode))
             return failed(notARegularFile(shownNativePath(filePath()), previous.st_mode));
@@ -371,7 +371,7 @@ private:
             m_fd.reset(::openat(m_folder, m_name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!m_fd.isOpen())
             return failedInFolder(openError != 0 ? openError : errno);
-        struct stat opened {};
+        struct stat opened = {};
         if (::fstat(m_fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
             return failed(notARegularFile(shownNativePath(filePath()), opened.st_mode));
         const std::optional<QByteArray> overwritten = readStart(m_fd.get(), content.size());

@@ -36,7 +36,7 @@ void routeTerminationRequests(std::function<void()> close)
         close();
     });
 
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

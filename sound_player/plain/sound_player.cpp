@@ -45,8 +45,10 @@ extern "C" Q_DECL_EXPORT void zadaridPlayAlertSound(const char *path, const char
     // answering, the look waits there and the window goes on.
     try {
         std::thread([file] {
-            if (playable(file))
-                QMetaObject::invokeMethod(player, [file] { playNow(player, file); }, Qt::QueuedConnection);
+            if (playable(file)) {
+                const auto play = [file] { playNow(player, file); };
+                QMetaObject::invokeMethod(player, play, Qt::QueuedConnection);
+            }
         }).detach();
     } catch (const std::system_error &) {
         // No thread to be had (a process or memory limit): a silent alert,

@@ -12,13 +12,13 @@ std::unique_ptr<SoundFile> SoundFile::open(const std::string &path)
 {
     // A named pipe is not even opened: its opening would let a writer that
     // waits for a reader go on. The type is looked at again once open.
-    struct stat named {};
+    struct stat named = {};
     if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
         return nullptr;
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
-    struct stat status {};
+    struct stat status = {};
     SF_INFO format {};
     SNDFILE *decoder = nullptr;
     if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))

@@ -141,7 +141,7 @@ int main()
     sigaddset(&blocked, SIGUSR2);
     sigaddset(&blocked, SIGRTMIN);
     sigprocmask(SIG_BLOCK, &blocked, &during);
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = onSignal;
     sigaction(SIGUSR1, &action, nullptr);
     sigaction(SIGUSR2, &action, nullptr);

@@ -1,6 +1,6 @@
 // The program's one-line files read off the asking thread: each answer comes
 // back on that thread, a file asked for again while its read is out is read
-// once, and an answer that comes after its asker is gone is dropped.
+// once, answers keep the order of their asking, and an answer that comes after its asker is gone is dropped.
 
 #include "files/background_reads.h"
 #include "files/program_files.h"
@@ -74,6 +74,23 @@ TEST_F(BackgroundReadsTest, AFileAskedForAgainBeforeItsAnswerIsReadOnceAndAnswer
     EXPECT_EQ(first.at(0).line, QByteArray("first"));
     EXPECT_EQ(first.at(1).line, QByteArray("second"));
     EXPECT_TRUE(repeated.isEmpty());
+}
+
+TEST_F(BackgroundReadsTest, AnswersComeInTheOrderTheyWereAskedFor)
+{
+    // Many reads at once: their threads end in any order, their answers may not.
+    files::BackgroundReads reads(programFiles);
+    QStringList asked;
+    QStringList answered;
+    for (int file = 0; file < 40; ++file) {
+        const QString name = QStringLiteral("id%1.txt").arg(file);
+        dir.write(name, name.toLatin1() + "\r\n");
+        asked.append(name);
+        reads.readFirstLineOrAdmin(name, [&answered](const QByteArray &line) { answered.append(QString::fromLatin1(line)); });
+    }
+
+    ASSERT_TRUE(runEventsUntil([&] { return answered.size() == asked.size(); }));
+    EXPECT_EQ(answered, asked);
 }
 
 TEST_F(BackgroundReadsTest, AnAnswerAfterTheAskerIsGoneIsDropped)

@@ -62,7 +62,7 @@ struct FileKind {
 
 FileKind kindAt(const QString &path)
 {
-    struct stat status {};
+    struct stat status = {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
     FileKind kind{status.st_mode & S_IFMT, status.st_rdev, {}};
@@ -183,7 +183,7 @@ struct Owner {
 
 Owner ownerOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status = {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
     return {status.st_uid, status.st_gid, status.st_mode & 07777};
 }
@@ -555,7 +555,7 @@ void setMode(const QString &path, mode_t mode)
 
 ino_t inodeOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
