@@ -3,8 +3,8 @@
 #include "window_manager/centring.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>

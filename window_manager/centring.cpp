@@ -33,7 +33,9 @@ QPoint keptOnScreens(const QRect &frame, const QList<QRect> &workAreas)
         return qint64(common.width()) * common.height();
     };
     const auto most = std::max_element(workAreas.cbegin(), workAreas.cend(),
-                                       [&overlap](const QRect &a, const QRect &b) { return overlap(a) < overlap(b); });
+                                       [&overlap](const QRect &a, const QRect &b) {
+                                           return overlap(a) < overlap(b);
+                                       });
     const bool onAScreen = overlap(*most) > 0;
     const QRectF area = onAScreen ? *most : workAreas.first();
     return centredWithin(onAScreen ? QRectF(frame) : area, frame.size(), area).toPoint();

@@ -33,9 +33,9 @@ TEST(Centring, CentredWithinKeepsTheFrameInTheWorkAreaAsFarAsItFits)
 
 TEST(Centring, KeptOnScreensLeavesAPlaceTheScreensHoldAndBringsBackOneTheyNoLongerDo)
 {
-    const QRect left(0, 0, 1024, 740);                  // the primary screen, a panel along the bottom
-    const QRect right(1024, 0, 1024, 768);              // a second screen beside it
-    const QRect frame(1400, 300, 273, 290);             // the window, frame and all
+    const QRect left(0, 0, 1024, 740);      // the primary screen, a panel along the bottom
+    const QRect right(1024, 0, 1024, 768);  // a second screen beside it
+    const QRect frame(1400, 300, 273, 290); // the window, frame and all
     const struct {
         const char *name;
         QRect frame;

@@ -82,8 +82,7 @@ TEST_F(WindowManagerCalls, TheAlertStartsTheWindowNormalThenAsksWhetherTheQuesti
         ASSERT_EQ(boxes.shown.size(), 1u);
         // Still off the task list: once in the tray, the program stays so for
         // the run, its questions included.
-        EXPECT_EQ(callsAtQuestion,
-                  (QStringList{"leaveTaskList", "startNormal", "questionsStayAboveTheirWindow"}));
+        EXPECT_EQ(callsAtQuestion, (QStringList{"leaveTaskList", "startNormal", "questionsStayAboveTheirWindow"}));
         EXPECT_TRUE(form->isVisible());
         form.reset();
         boxes.shown.clear();

@@ -32,7 +32,7 @@ void setStartState(QWidget *window, uint32_t state)
     xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
     if (!reply)
         return;
-    std::array<uint32_t, hintsFields> hints {};
+    std::array<uint32_t, hintsFields> hints{};
     const bool whole = reply->format == 32 && reply->type == XCB_ATOM_WM_HINTS
         && xcb_get_property_value_length(reply) == int(sizeof(hints));
     if (whole)

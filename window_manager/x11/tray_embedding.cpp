@@ -60,7 +60,7 @@ private:
         const ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(m_connection, attributesCookie, nullptr), &std::free);
         m_window = window;
-        m_root = tree ? tree->root : xcb_window_t {XCB_WINDOW_NONE};
+        m_root = tree ? tree->root : xcb_window_t{XCB_WINDOW_NONE};
         m_inTray = tree && tree->parent != tree->root;
         m_mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
     }
