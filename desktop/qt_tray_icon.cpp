@@ -1,6 +1,5 @@
 #include "desktop/qt_tray_icon.h"
 
-#include "window_manager/tray_embedding.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -15,13 +14,13 @@ namespace {
 // Qt's XEmbed icon is a window of its own, which Qt names so: its X11
 // platform knows a tray icon's window by that name. Where no such window is
 // found, the icon counts as taken in, as where nothing can be looked at.
-bool xembedIconTakenIn()
+bool xembedIconTakenIn(window_manager::TrayEmbedding &embedding)
 {
     const QWindowList windows = QGuiApplication::allWindows();
     const auto icon = std::find_if(windows.cbegin(), windows.cend(), [](const QWindow *window) {
         return window->objectName() == QLatin1String("QSystemTrayIconSysWindow") && window->handle();
     });
-    return icon == windows.cend() || window_manager::embeddedInTray((*icon)->winId());
+    return icon == windows.cend() || embedding.holds((*icon)->winId());
 }
 
 } // namespace
@@ -146,7 +145,7 @@ bool QtTrayIcon::isDrawn()
     if (!isShown())
         return false;
     if (*m_host == TrayHostKind::XEmbed)
-        return QSystemTrayIcon::isSystemTrayAvailable() && xembedIconTakenIn();
+        return QSystemTrayIcon::isSystemTrayAvailable() && xembedIconTakenIn(m_embedding);
     // The bus is asked without waiting, so that one that does not answer
     // never holds up the window or its count; the answer serves the next
     // check.

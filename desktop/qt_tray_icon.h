@@ -2,6 +2,7 @@
 
 #include "desktop/status_notifier_host.h"
 #include "services/tray_icon.h"
+#include "window_manager/tray_embedding.h"
 
 #include <QIcon>
 #include <QString>
@@ -62,6 +63,7 @@ private:
     WatcherAnswer m_watcher = WatcherAnswer::NoWatcher;
     bool m_askingWatcher = false;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
+    window_manager::TrayEmbedding m_embedding;
 };
 
 } // namespace desktop

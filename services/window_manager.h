@@ -10,8 +10,8 @@ class QWidget;
 namespace services {
 
 // What the program asks of the window manager beyond what Qt offers: the
-// frame it will draw, the order it stacks a question and its window in, and
-// the program's place on the task list. Where the platform cannot tell or
+// frame it will draw, the order it stacks a question and its window in, the
+// program's place on the task list and the virtual desktop. Where the platform cannot tell or
 // do so, the answers are empty and the requests do nothing.
 class WindowManager {
 public:
@@ -32,8 +32,14 @@ public:
     // shown, when that differs from `expected`.
     virtual void whenFrameDiffers(QWidget *window, const QMarginsF &expected,
                                   std::function<void(const QMarginsF &frame)> changed) = 0;
-    // The hidden window's next map comes up normal rather than minimised.
+    // The hidden window's next map comes up normal rather than minimised,
+    // or minimised: a window hidden while minimised would not ask for that
+    // again by itself.
     virtual void startNormal(QWidget *window) = 0;
+    virtual void startMinimised(QWidget *window) = 0;
+    // A window on the screen but on another virtual desktop comes to the one
+    // in use, and the questions it shows next with it.
+    virtual void bringToDesktopInUse(QWidget *window) = 0;
     // Off the task list for the rest of the run, message boxes included, and
     // back on it.
     virtual void leaveTaskList() = 0;

@@ -221,6 +221,8 @@ void ReminderWindow::removeFromTray()
 void ReminderWindow::showWindow()
 {
     m_dock->stayOnScreen();
+    if (!isHidden())
+        m_windowManager.bringToDesktopInUse(this);
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     if (isHidden()) {

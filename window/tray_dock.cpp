@@ -1,8 +1,12 @@
 #include "window/tray_dock.h"
 
+#include "window_manager/centring.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -61,26 +65,81 @@ bool TrayDock::intoTray()
     m_trayIcon.add();
     if (!m_trayIcon.isShown())
         return false;
-    hideIntoTray();
+    moveTo(Place::InTray);
     return true;
 }
 
 void TrayDock::checkTrayOnTick()
 {
-    if (m_watchingTray)
+    if (m_place == Place::InTray || m_place == Place::WaitingForTray)
         checkTray();
 }
 
 void TrayDock::stayOnScreen()
 {
     ++m_trayAsked;
+    if (m_place == Place::InTray)
+        moveTo(Place::OffTaskList);
+    else if (m_place == Place::WaitingForTray)
+        moveTo(Place::OnTaskList);
 }
 
 void TrayDock::putBackInPlace()
 {
     m_windowManager.startNormal(&m_window);
-    if (m_placeInTray.isValid())
-        m_window.setGeometry(m_placeInTray);
+    restorePlace();
+}
+
+// A screen unplugged or shrunk meanwhile may have taken the place, or part
+// of it, with it: the window comes back within what the screens show.
+void TrayDock::restorePlace()
+{
+    if (!m_placeInTray.isValid())
+        return;
+    QList<QRect> workAreas;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const bool primary = screen == QGuiApplication::primaryScreen();
+        workAreas.insert(primary ? 0 : workAreas.size(), screen->availableGeometry());
+    }
+    const QPoint frameCorner = window_manager::keptOnScreens(m_frameInTray, workAreas);
+    m_window.setGeometry(m_placeInTray.translated(frameCorner - m_frameInTray.topLeft()));
+}
+
+void TrayDock::moveTo(Place next)
+{
+    m_place = next;
+    switch (next) {
+    case Place::InTray:
+        // Some window managers (mutter) put a withdrawn window where its
+        // frame was, and Qt takes that for its place: it would come back
+        // higher by a title bar each time.
+        m_placeInTray = m_window.geometry();
+        m_frameInTray = m_window.frameGeometry();
+        m_window.hide();
+        m_windowManager.leaveTaskList();
+        m_checksWithoutTray = 0;
+        break;
+    case Place::WaitingForTray:
+        m_windowManager.rejoinTaskList();
+        offerMinimiseButton();
+        restorePlace();
+        // Hidden while minimised before, Qt would not ask for it again.
+        m_windowManager.startMinimised(&m_window);
+        m_window.showMinimized();
+        break;
+    case Place::OnTaskList:
+        // Brought back from the task list: the icon has no more use.
+        m_trayIcon.remove();
+        break;
+    case Place::OffTaskList:
+        break;
+    }
+    // While counting, the count's ticks check the tray.
+    const bool watching = next == Place::InTray || next == Place::WaitingForTray;
+    if (watching && !m_counting.isActive())
+        m_trayWatch->start();
+    else
+        m_trayWatch->stop();
 }
 
 // GNOME's mutter minimises only a window that offers a minimise button, so
@@ -94,25 +153,6 @@ void TrayDock::offerMinimiseButton()
         handle->setFlags(m_window.windowFlags());
 }
 
-void TrayDock::hideIntoTray()
-{
-    // Some window managers (mutter) put a withdrawn window where its frame
-    // was, and Qt takes that for its place: it would come back higher by a
-    // title bar each time.
-    m_placeInTray = m_window.geometry();
-    m_window.hide();
-    // Once put in the tray, the program stays off the task list for the run.
-    m_windowManager.leaveTaskList();
-    m_offTaskList = true;
-    m_waitingForTray = false;
-    m_checksWithoutTray = 0;
-    m_watchingTray = true;
-    if (m_counting.isActive())
-        m_trayWatch->stop();
-    else
-        m_trayWatch->start();
-}
-
 // A tray that goes away (its panel crashed or was closed) takes the icon and
 // with it the only way back to the window, and one that hangs never shows
 // it: once the icon has been missing a few seconds, the window comes back
@@ -122,45 +162,27 @@ void TrayDock::hideIntoTray()
 // on a busy machine.
 void TrayDock::checkTray()
 {
-    if (!m_trayIcon.isShown()) {
-        stopWatchingTray();
-        return;
-    }
-    const bool drawn = m_trayIcon.isDrawn();
-    if (!m_waitingForTray) {
-        m_checksWithoutTray = drawn ? 0 : m_checksWithoutTray + 1;
-        if (m_checksWithoutTray >= checksBeforeTrayGone)
-            leaveTrayForTaskList();
-        return;
-    }
-    if (!m_window.isMinimized()) {
-        // Brought back from the task list: the icon has no more use.
-        m_trayIcon.remove();
-        stopWatchingTray();
-        return;
-    }
-    if (drawn) {
-        m_trayIcon.add();
-        if (m_trayIcon.isShown())
-            hideIntoTray();
-    }
+    if (!m_trayIcon.isShown())
+        moveTo(m_place == Place::InTray ? Place::OffTaskList : Place::OnTaskList);
+    else if (m_place == Place::InTray)
+        checkTrayStillThere();
+    else
+        checkTrayReturned();
 }
 
-void TrayDock::stopWatchingTray()
+void TrayDock::checkTrayStillThere()
 {
-    m_watchingTray = false;
-    m_waitingForTray = false;
-    m_trayWatch->stop();
+    m_checksWithoutTray = m_trayIcon.isDrawn() ? 0 : m_checksWithoutTray + 1;
+    if (m_checksWithoutTray >= checksBeforeTrayGone)
+        moveTo(Place::WaitingForTray);
 }
 
-void TrayDock::leaveTrayForTaskList()
+void TrayDock::checkTrayReturned()
 {
-    m_waitingForTray = true;
-    m_windowManager.rejoinTaskList();
-    m_offTaskList = false;
-    offerMinimiseButton();
-    putBackInPlace();
-    m_window.showMinimized();
+    if (!m_window.isMinimized())
+        moveTo(Place::OnTaskList);
+    else if (m_trayIcon.isDrawn())
+        intoTray();
 }
 
 bool TrayDock::eventFilter(QObject *watched, QEvent *event)
@@ -171,7 +193,8 @@ bool TrayDock::eventFilter(QObject *watched, QEvent *event)
     // lasts counts: mutter 48 marks a window hidden for the moment its frame
     // takes to be drawn, each time the window is shown, and Qt reports that
     // moment as a minimise.
-    if (event->type() == QEvent::WindowStateChange && m_offTaskList && watched->isWidgetType()) {
+    const bool offTaskList = m_place == Place::InTray || m_place == Place::OffTaskList;
+    if (event->type() == QEvent::WindowStateChange && offTaskList && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->isWindow() && widget->isMinimized())
             QTimer::singleShot(minimiseSettle, this, [this, widget = QPointer<QWidget>(widget)] {

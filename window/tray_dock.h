@@ -29,25 +29,41 @@ public:
     // it has a tray.
     void dock();
     void checkTrayOnTick();
-    // The window is being shown: a hide still waiting for the desktop's
-    // answer is called off.
+    // The window is being shown, its icon gone: a hide still waiting for
+    // the desktop's answer is called off, and a window in the tray, or
+    // waiting for one, is out of it.
     void stayOnScreen();
     // Before a hidden window is shown again: it comes back normal, where it
-    // was when it went into the tray.
+    // was when it went into the tray, as far as the screens still show that.
     void putBackInPlace();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Where the dock has put the window. Out of the tray it is the user's
+    // to show or minimise; once it has been in the tray it stays off the
+    // task list, unless a tray that went away brought it back there.
+    enum class Place {
+        OnTaskList,
+        OffTaskList,
+        // Hidden; the icon is checked each second.
+        InTray,
+        // The tray went away: minimised on the task list, until a tray
+        // returns and takes the icon in, or the user restores the window.
+        WaitingForTray,
+    };
+
+    // The one way the place changes, with all that each move does.
+    void moveTo(Place next);
     void offerMinimiseButton();
     // Puts the icon up and the window into the tray, where a tray is there;
     // false where it does not show the icon.
     bool intoTray();
-    void hideIntoTray();
     void checkTray();
-    void stopWatchingTray();
-    void leaveTrayForTaskList();
+    void checkTrayStillThere();
+    void checkTrayReturned();
+    void restorePlace();
     void settleMinimised(QWidget *minimised);
 
     QWidget &m_window;
@@ -56,13 +72,11 @@ private:
     const QTimer &m_counting;
     std::function<void()> m_showWindow;
     QTimer *m_trayWatch;
-    bool m_offTaskList = false;
-    // While the window is in the tray: how many checks in a row found no
-    // tray, and whether the window waits on the task list for one to return.
-    bool m_watchingTray = false;
+    Place m_place = Place::OnTaskList;
+    // In the tray: how many checks in a row found the icon not drawn.
     int m_checksWithoutTray = 0;
-    bool m_waitingForTray = false;
     QRect m_placeInTray;
+    QRect m_frameInTray;
     // Counts the questions to the desktop about its tray: the answer to one
     // asked before the last, or before the window was shown, comes too late.
     int m_trayAsked = 0;

@@ -2,6 +2,7 @@
 
 #include "window_manager/start_state.h"
 #include "window_manager/task_list.h"
+#include "window_manager/virtual_desktop.h"
 #include "window_manager/window_frame.h"
 #include "window_manager/window_stacking.h"
 
@@ -23,6 +24,16 @@ void SystemWindowManager::whenFrameDiffers(QWidget *window, const QMarginsF &exp
 void SystemWindowManager::startNormal(QWidget *window)
 {
     window_manager::startNormal(window);
+}
+
+void SystemWindowManager::startMinimised(QWidget *window)
+{
+    window_manager::startMinimised(window);
+}
+
+void SystemWindowManager::bringToDesktopInUse(QWidget *window)
+{
+    window_manager::bringToDesktopInUse(window);
 }
 
 void SystemWindowManager::leaveTaskList()

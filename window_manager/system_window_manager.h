@@ -12,6 +12,8 @@ public:
     void whenFrameDiffers(QWidget *window, const QMarginsF &expected,
                           std::function<void(const QMarginsF &frame)> changed) override;
     void startNormal(QWidget *window) override;
+    void startMinimised(QWidget *window) override;
+    void bringToDesktopInUse(QWidget *window) override;
     void leaveTaskList() override;
     void rejoinTaskList() override;
     bool questionsStayAboveTheirWindow() override;

@@ -2,13 +2,31 @@
 
 #include <qwindowdefs.h>
 
+#include <memory>
+
 namespace window_manager {
 
 // Whether an XEmbed tray has taken in the window of a tray icon: put it
 // inside a window of its own and mapped it there. A tray that holds the
 // tray's selection but answers nothing (its panel hangs) never does, and
-// the icon is then nowhere to be seen. Where this cannot be looked at, the
-// icon counts as taken in.
-bool embeddedInTray(WId iconWindow);
+// the icon is then nowhere to be seen; one that ends takes the icon's
+// window out again. Where this cannot be looked at, the icon counts as
+// taken in.
+class TrayEmbedding {
+public:
+    TrayEmbedding();
+    ~TrayEmbedding();
+    TrayEmbedding(const TrayEmbedding &) = delete;
+    TrayEmbedding &operator=(const TrayEmbedding &) = delete;
+
+    // Asked at every tick while the window is in the tray: only a window
+    // not asked about before costs a question to the window system; after
+    // that the answer follows what the window system tells anyway.
+    bool holds(WId iconWindow);
+
+private:
+    class Watch;
+    std::unique_ptr<Watch> m_watch;
+};
 
 } // namespace window_manager

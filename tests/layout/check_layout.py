@@ -29,7 +29,8 @@ FLOORS = [
 ]
 FLOOR_OF = {folder: level for level, (_, folders) in enumerate(FLOORS) for folder in folders}
 # Folders outside the product: tests may look at any piece, the bench builds
-# on its own. Build folders (any name, a CMakeCache.txt in them) are skipped.
+# on its own. Build folders (any name, a CMakeCache.txt in them, at the top
+# or further down, as the bench's build-bench/program) are skipped.
 NOT_CHECKED = {"tests", "bench"}
 SOURCE_ENDINGS = (".cpp", ".h", ".c", ".xpm")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -72,10 +73,12 @@ def missing_fallbacks(root, folder):
 def source_files(root):
     for folder in sorted(os.listdir(root)):
         top = os.path.join(root, folder)
-        if (not os.path.isdir(top) or folder.startswith(".") or folder in NOT_CHECKED
-                or os.path.exists(os.path.join(top, "CMakeCache.txt"))):
+        if not os.path.isdir(top) or folder.startswith(".") or folder in NOT_CHECKED:
             continue
         for directory, subfolders, names in os.walk(top):
+            if "CMakeCache.txt" in names:
+                subfolders[:] = []
+                continue
             subfolders.sort()
             for name in sorted(names):
                 if name.endswith(SOURCE_ENDINGS):

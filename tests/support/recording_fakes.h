@@ -162,6 +162,8 @@ public:
         m_frameChanged = std::move(changed);
     }
     void startNormal(QWidget *) override { calls.append(QStringLiteral("startNormal")); }
+    void startMinimised(QWidget *) override { calls.append(QStringLiteral("startMinimised")); }
+    void bringToDesktopInUse(QWidget *) override { calls.append(QStringLiteral("bringToDesktopInUse")); }
     void leaveTaskList() override { calls.append(QStringLiteral("leaveTaskList")); }
     void rejoinTaskList() override { calls.append(QStringLiteral("rejoinTaskList")); }
     bool questionsStayAboveTheirWindow() override

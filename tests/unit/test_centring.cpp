@@ -31,6 +31,29 @@ TEST(Centring, CentredWithinKeepsTheFrameInTheWorkAreaAsFarAsItFits)
         EXPECT_EQ(window_manager::centredWithin(c.over, c.frame, workArea), c.corner) << c.name;
 }
 
+TEST(Centring, KeptOnScreensLeavesAPlaceTheScreensHoldAndBringsBackOneTheyNoLongerDo)
+{
+    const QRect left(0, 0, 1024, 740);      // the primary screen, a panel along the bottom
+    const QRect right(1024, 0, 1024, 768);  // a second screen beside it
+    const QRect frame(1400, 300, 273, 290); // the window, frame and all
+    const struct {
+        const char *name;
+        QRect frame;
+        QList<QRect> workAreas;
+        QPoint corner;
+    } cases[] = {
+        {"on the second screen", frame, {left, right}, {1400, 300}},
+        {"across both screens", frame.translated(-500, 0), {left, right}, {900, 300}},
+        {"its screen unplugged", frame, {left}, {376, 225}}, // 375.5 rounded, as at the start
+        {"its screen shrunk under it", {998, 300, 273, 290}, {left}, {1024 - 273, 300}},
+        {"below the work area", {100, 600, 273, 290}, {left}, {100, 740 - 290}},
+        {"larger than what is left", {1400, 300, 1100, 800}, {left}, {0, 0}},
+        {"no screens known", frame, {}, {1400, 300}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(window_manager::keptOnScreens(c.frame, c.workAreas), c.corner) << c.name;
+}
+
 TEST(Centring, CentredOnMayLeaveTheArea)
 {
     EXPECT_EQ(window_manager::centredOn({0, 0, 100, 100}, {300, 40}), QPointF(-100, 30));

@@ -1,7 +1,7 @@
 // What the window asks of the window manager, through a recording stand-in:
 // the frame at start, the task list on the way into the tray and back, the
 // start state and the question's stacking when the alert brings the window
-// back.
+// back, and the virtual desktop in use when it is on the screen already.
 
 #include "reminder_window_fixture.h"
 
@@ -82,31 +82,52 @@ TEST_F(WindowManagerCalls, TheAlertStartsTheWindowNormalThenAsksWhetherTheQuesti
         ASSERT_EQ(boxes.shown.size(), 1u);
         // Still off the task list: once in the tray, the program stays so for
         // the run, its questions included.
-        EXPECT_EQ(callsAtQuestion,
-                  (QStringList{"leaveTaskList", "startNormal", "questionsStayAboveTheirWindow"}));
+        EXPECT_EQ(callsAtQuestion, (QStringList{"leaveTaskList", "startNormal", "questionsStayAboveTheirWindow"}));
         EXPECT_TRUE(form->isVisible());
         form.reset();
         boxes.shown.clear();
     }
 }
 
-TEST_F(WindowManagerCalls, ATrayGoneForThreeChecksPutsTheProgramBackOnTheTaskList)
+TEST_F(WindowManagerCalls, ATrayGoneForThreeChecksPutsTheWindowMinimisedOnTheTaskListEachTime)
 {
     hideWhileCounting();
-    tray.available = false;
+    for (const int loss : {1, 2, 3}) {
+        SCOPED_TRACE(loss);
+        windowManager.calls.clear();
+        tray.available = false;
 
-    tick(2);
-    EXPECT_EQ(windowManager.calls, QStringList{"leaveTaskList"}) << "two checks are not yet a tray gone";
+        tick(2);
+        EXPECT_EQ(windowManager.calls, QStringList()) << "two checks are not yet a tray gone";
+        tick();
+
+        // Hidden while minimised the last time, the window would map normal
+        // unless asked to start minimised again.
+        EXPECT_EQ(windowManager.calls, (QStringList{"rejoinTaskList", "startMinimised"}));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->isMinimized());
+
+        // The tray is back: into it again, off the task list once more.
+        tray.available = true;
+        tick();
+        EXPECT_EQ(windowManager.calls.last(), QStringLiteral("leaveTaskList"));
+        EXPECT_FALSE(form->isVisible());
+    }
+}
+
+TEST_F(WindowManagerCalls, TheAlertOverTheShownWindowBringsItToTheDesktopInUseBeforeItAsks)
+{
+    start();
+    control<QLineEdit>("targetMinutesBox")->setText(QStringLiteral("0"));
+    click("restartButton");
+    windowManager.calls.clear();
+    QStringList callsAtQuestion;
+    boxes.onShow = [&](const ShownBox &) { callsAtQuestion = windowManager.calls; };
+
     tick();
 
-    EXPECT_EQ(windowManager.calls, (QStringList{"leaveTaskList", "rejoinTaskList", "startNormal"}));
-    EXPECT_TRUE(form->isMinimized());
-
-    // The tray is back: into it again, off the task list once more.
-    tray.available = true;
-    tick();
-    EXPECT_EQ(windowManager.calls.last(), QStringLiteral("leaveTaskList"));
-    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(callsAtQuestion, (QStringList{"bringToDesktopInUse", "questionsStayAboveTheirWindow"}));
 }
 
 } // namespace

@@ -5,4 +5,6 @@ namespace window_manager {
 // Elsewhere the platform maps a window in the state the program gave it last.
 void startNormal(QWidget *) {}
 
+void startMinimised(QWidget *) {}
+
 } // namespace window_manager

@@ -2,7 +2,13 @@
 
 namespace window_manager {
 
-bool embeddedInTray(WId)
+class TrayEmbedding::Watch {};
+
+TrayEmbedding::TrayEmbedding() = default;
+
+TrayEmbedding::~TrayEmbedding() = default;
+
+bool TrayEmbedding::holds(WId)
 {
     return true;
 }

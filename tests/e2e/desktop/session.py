@@ -92,12 +92,14 @@ class Servers:
     run_as: a user id that every process of the session runs as (the
     session's folders are handed to that user by whoever made them)."""
 
-    def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None, run_as=None):
+    def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None, run_as=None, screen=None):
         self.name = name.replace("/", "_")
         self.tray = tray
         self.window_manager = window_manager or ("xfwm4" if panel == "xfce" else "openbox")
         self.sound = sound
         self.panel = panel
+        # The X server's screen, (width, height); RandR may shrink it later.
+        self.screen_size = screen or (SCREEN_WIDTH, SCREEN_HEIGHT)
         self.processes = []
         self.display = None
         self.credentials = {"user": run_as, "group": run_as, "extra_groups": []} if run_as is not None else {}
@@ -189,7 +191,7 @@ class Servers:
             # KWin looks for GLX as it starts, compositing or not.
             extensions = ["+extension", "GLX"] if self.window_manager == "kwin" else []
             self.start_process("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                        f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset",
+                                        "{}x{}x24".format(*self.screen_size), "-nolisten", "tcp", "-noreset",
                                         *extensions, *options],
                                pass_fds=(write_end,))
             os.close(write_end)

@@ -15,10 +15,11 @@ class Desktop(BaseDesktop):
     """A desktop on an X server. tray: an XEmbed tray (tint2); sound: a
     sound server (True for PulseAudio, "pipewire"); panel: "xfce" or "lxqt";
     window_manager: "openbox" (the default, xfwm4 with the Xfce panel),
-    "xfwm4", "kwin" or "mutter"."""
+    "xfwm4", "kwin" or "mutter"; screen: the X server's screen as (width,
+    height), which RandR may shrink later."""
 
-    def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None):
-        super().__init__(name, tray=tray, sound=sound, panel=panel, window_manager=window_manager)
+    def __init__(self, name, tray=False, sound=False, panel=None, window_manager=None, screen=None):
+        super().__init__(name, tray=tray, sound=sound, panel=panel, window_manager=window_manager, screen=screen)
         self.input = Input(self.servers, self.x11, self._program_pid)
 
     def _program_pid(self):
