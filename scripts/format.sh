@@ -37,10 +37,11 @@ if [[ " ${checked_versions[*]} " != *" $major "* ]]; then
   unusable "clang-format ${major:-of unknown version} may format otherwise than the versions .clang-format was checked with (${checked_versions[*]}): ${version}"
 fi
 
-# The sources of every folder of the checkout but build folders.
+# The sources of every folder of the checkout but build folders: those the
+# scripts make are named build*, as .gitignore has them; others hold a cache.
 sources=()
 for folder in */; do
-  [[ -e $folder/CMakeCache.txt ]] && continue
+  [[ $folder == build* || -e $folder/CMakeCache.txt ]] && continue
   while IFS= read -r -d '' file; do
     sources+=("$file")
   done < <(find "${folder%/}" \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 | sort -z)
