@@ -1,14 +1,14 @@
 #include "desktop/alert_sound_module.h"
 #include "desktop/desktop_shell.h"
-#include "process/display_check.h"
-#include "process/display_platform.h"
 #include "desktop/qt_message_boxes.h"
 #include "desktop/qt_tray_icon.h"
+#include "files/program_directory.h"
+#include "process/display_check.h"
+#include "process/display_platform.h"
 #include "process/save_at_exit.h"
 #include "process/session.h"
 #include "process/standard_streams.h"
 #include "process/termination.h"
-#include "files/program_directory.h"
 #include "services/message_boxes.h"
 #include "window/app_icon.h"
 #include "window/reminder_window.h"
@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
     }
     if (!process::displayReachable()) {
         std::fputs("Nie można wyświetlić okna programu: brak połączenia z ekranem "
-                   "(sprawdź zmienne DISPLAY i WAYLAND_DISPLAY).\n", stderr);
+                   "(sprawdź zmienne DISPLAY i WAYLAND_DISPLAY).\n",
+                   stderr);
         return 1;
     }
     QByteArray platformOption("-platform");

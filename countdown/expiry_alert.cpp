@@ -59,9 +59,8 @@ QString alertPrompt(const QString &targetText)
 }
 
 ExpiryAlert::ExpiryAlert(CountdownClock &clock, Window window, services::AlertSound &sound,
-                         services::MessageBoxes &messageBoxes,
-                         const files::ProgramFiles &programFiles, files::BackgroundReads &reads,
-                         links::AddressOpener &opener)
+                         services::MessageBoxes &messageBoxes, const files::ProgramFiles &programFiles,
+                         files::BackgroundReads &reads, links::AddressOpener &opener)
     : m_clock(clock)
     , m_window(std::move(window))
     , m_sound(sound)

@@ -1,7 +1,7 @@
 #include "desktop/alert_sound_module.h"
 
-#include "process/module_function.h"
 #include "files/program_directory.h"
+#include "process/module_function.h"
 
 #include <QFile>
 #include <utility>

@@ -85,7 +85,8 @@ private:
         if (!prompt || !layout() || !screen())
             return;
         const QSizeF inner = QRectF(screen()->availableGeometry()).marginsRemoved(frame).size();
-        const QSize room(static_cast<int>(std::floor(inner.width())), static_cast<int>(std::floor(inner.height())));
+        const QSize room(static_cast<int>(std::floor(inner.width())),
+                         static_cast<int>(std::floor(inner.height())));
         const int available = room.width();
         int width = this->width();
         if (prompt->wordWrap()) {

@@ -1,6 +1,5 @@
 #include "desktop/qt_tray_icon.h"
 
-
 #include <QGuiApplication>
 #include <QMenu>
 #include <QWindow>
@@ -104,7 +103,8 @@ void QtTrayIcon::settleHostKind()
         : TrayHostKind::XEmbed;
     m_host = host;
     QObject::connect(m_trayIcon.get(), &QSystemTrayIcon::activated,
-                     [this, activations = TrayActivations(host)](QSystemTrayIcon::ActivationReason reason) mutable {
+                     [this,
+                      activations = TrayActivations(host)](QSystemTrayIcon::ActivationReason reason) mutable {
                          const std::optional<services::TrayGesture> gesture = activations.gestureFor(reason);
                          if (gesture && m_handler)
                              m_handler(*gesture);

@@ -1,8 +1,8 @@
 #include "files/program_files.h"
 
-#include "numbers/number_text.h"
 #include "files/program_directory.h"
 #include "files/text_file.h"
+#include "numbers/number_text.h"
 
 #include <QLocale>
 #include <utility>

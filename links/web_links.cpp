@@ -5,7 +5,10 @@
 namespace links {
 
 namespace {
-QByteArray httpAddress(const QString &host) { return "http://" + host.toUtf8(); }
+QByteArray httpAddress(const QString &host)
+{
+    return "http://" + host.toUtf8();
+}
 } // namespace
 
 QByteArray firstSiteAddress()

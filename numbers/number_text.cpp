@@ -6,10 +6,19 @@
 namespace numbers {
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
-bool isExponentLetter(QChar c) { return c == u'E' || c == u'e' || c == u'D' || c == u'd'; }
+bool isExponentLetter(QChar c)
+{
+    return c == u'E' || c == u'e' || c == u'D' || c == u'd';
+}
 
 // Length of an exponent that starts at `from`: a letter E or D (either case),
 // an optional sign and digits. Zero when it is not complete, so that "2e"
@@ -81,7 +90,10 @@ qsizetype skipBlanks(const QString &text, qsizetype from)
     return from;
 }
 
-bool isWhole(double value) { return std::isfinite(value) && std::trunc(value) == value; }
+bool isWhole(double value)
+{
+    return std::isfinite(value) && std::trunc(value) == value;
+}
 
 } // namespace
 
@@ -117,8 +129,7 @@ std::optional<std::int32_t> toInt32(double value)
     if (!std::isfinite(value))
         return std::nullopt;
     const double rounded = std::nearbyint(value); // default rounding: halves to even
-    if (rounded < std::numeric_limits<std::int32_t>::min()
-        || rounded > std::numeric_limits<std::int32_t>::max())
+    if (rounded < std::numeric_limits<std::int32_t>::min() || rounded > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(rounded);
 }

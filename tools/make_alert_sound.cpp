@@ -1,7 +1,7 @@
 // Writes the alert sound: a short two-tone siren, 16-bit mono PCM WAV.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <numbers>
@@ -50,13 +50,13 @@ int main(int argc, char *argv[])
     out.write("RIFF", 4);
     putLittleEndian(out, 36 + dataBytes, 4);
     out.write("WAVEfmt ", 8);
-    putLittleEndian(out, 16, 4);              // format chunk size
-    putLittleEndian(out, 1, 2);               // PCM
-    putLittleEndian(out, 1, 2);               // mono
+    putLittleEndian(out, 16, 4); // format chunk size
+    putLittleEndian(out, 1, 2);  // PCM
+    putLittleEndian(out, 1, 2);  // mono
     putLittleEndian(out, sampleRate, 4);
-    putLittleEndian(out, sampleRate * 2, 4);  // bytes per second
-    putLittleEndian(out, 2, 2);               // bytes per frame
-    putLittleEndian(out, 16, 2);              // bits per sample
+    putLittleEndian(out, sampleRate * 2, 4); // bytes per second
+    putLittleEndian(out, 2, 2);              // bytes per frame
+    putLittleEndian(out, 16, 2);             // bits per sample
     out.write("data", 4);
     putLittleEndian(out, dataBytes, 4);
     for (std::int16_t sample : samples)

@@ -16,7 +16,10 @@ namespace {
 
 // The layout is kept in twips, as the window was designed; 15 twips make one
 // logical pixel, and Qt scales logical pixels for high-density screens.
-constexpr int twips(int value) { return value / 15; }
+constexpr int twips(int value)
+{
+    return value / 15;
+}
 QRect twipsRect(int left, int top, int width, int height)
 {
     return {twips(left), twips(top), twips(width), twips(height)};
@@ -64,12 +67,14 @@ void makeLine(QWidget *parent, const char *name, int left, int y, int right, QPa
 const Place elapsedCaption{"elapsedCaption", QStringLiteral("Upłynęło:"), twipsRect(120, 120, 2055, 255)};
 const Place secondsPlace{"secondsLabel", QStringLiteral(":00"), twipsRect(3120, 120, 495, 255)};
 const Place elapsedMinutesPlace{"elapsedMinutesLabel", countdown::stoppedText, twipsRect(2880, 120, 990, 195)};
-const Place restartPlace{"restartButton", QStringLiteral("Rozpocznij odliczanie od nowa"), twipsRect(120, 840, 3855, 375)};
+const Place restartPlace{"restartButton", QStringLiteral("Rozpocznij odliczanie od nowa"),
+                         twipsRect(120, 840, 3855, 375)};
 const Place hidePlace{"hideButton", QStringLiteral("Ukryj"), twipsRect(120, 1320, 3855, 375)};
 const Place firstSitePlace{"firstSiteButton", links::firstSiteHost, twipsRect(120, 3000, 1815, 375)};
 const Place secondSitePlace{"secondSiteButton", links::secondSiteHost, twipsRect(2160, 3000, 1815, 375)};
 const Place optionsPlace{"optionsFrame", QStringLiteral("Opcje"), twipsRect(120, 1920, 3855, 735)};
-const Place targetCaptionPlace{"targetCaption", QStringLiteral("Odliczaj               minut"), twipsRect(120, 240, 2295, 255)};
+const Place targetCaptionPlace{"targetCaption", QStringLiteral("Odliczaj               minut"),
+                               twipsRect(120, 240, 2295, 255)};
 const Place targetPlace{"targetMinutesBox", QString(), twipsRect(840, 240, 375, 285)};
 const Place signUpPlace{"signUpButton", QStringLiteral("Zapisz się do Trelk'a"), twipsRect(120, 3480, 3855, 375)};
 
@@ -146,9 +151,9 @@ ReminderForm buildReminderForm(QWidget &window)
     options->setGeometry(optionsPlace.twips);
     // The caption sits on the frame's top line, and the frame's contents are
     // placed from its outer corner, as the layout was drawn.
-    options->setStyleSheet(QStringLiteral(
-        "QGroupBox#optionsFrame { border: 1px solid palette(mid); margin-top: 6px; }"
-        "QGroupBox#optionsFrame::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+    options->setStyleSheet(
+        QStringLiteral("QGroupBox#optionsFrame { border: 1px solid palette(mid); margin-top: 6px; }"
+                       "QGroupBox#optionsFrame::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
     QLabel *targetCaption = makeLabel(options, targetCaptionPlace);
     form.target = new QLineEdit(options);
     form.target->setObjectName(QString::fromLatin1(targetPlace.name));

@@ -1,9 +1,9 @@
 #include "window/reminder_window.h"
 
-#include "window_manager/centring.h"
 #include "links/sites.h"
 #include "window/app_icon.h"
 #include "window/window_font.h"
+#include "window_manager/centring.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -67,8 +67,9 @@ QTimer *makeTickTimer(QObject *window)
 } // namespace
 
 ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
     , m_programFiles(services.programDirectory)
     , m_reads(m_programFiles)
     , m_messageBoxes(services.messageBoxes)
@@ -121,7 +122,8 @@ ReminderWindow::ReminderWindow(ReminderWindowServices services, QWidget *parent)
     // the display's connection breaks, ends it with an error status), the
     // typed target is saved on the way out, unless the program's own end has
     // saved it already.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_end.saveAtAbruptEnd(); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { m_end.saveAtAbruptEnd(); });
 
     // Load: the saved target; the count starts stopped.
     m_form.target->setText(m_programFiles.loadTargetMinutes());

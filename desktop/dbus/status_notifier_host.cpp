@@ -66,9 +66,10 @@ WatcherAnswer watcherAnswerIn(const QDBusMessage &reply)
 
 bool ownedByThisProcess(const QString &busName)
 {
-    QDBusMessage query = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+    QDBusMessage query = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("GetConnectionUnixProcessID"));
     query << busName;
     const QDBusMessage reply = ask(query);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
@@ -100,8 +101,9 @@ bool statusNotifierItemOfThisProcess()
             return false;
         // Each item as a bus name, unique or well-known, and an object path.
         const QStringList entries = items.toStringList();
-        if (std::any_of(entries.cbegin(), entries.cend(),
-                        [](const QString &entry) { return ownedByThisProcess(entry.section(QLatin1Char('/'), 0, 0)); }))
+        if (std::any_of(entries.cbegin(), entries.cend(), [](const QString &entry) {
+                return ownedByThisProcess(entry.section(QLatin1Char('/'), 0, 0));
+            }))
             return true;
         if (deadline.hasExpired())
             return false;

@@ -31,8 +31,8 @@ ProgramFolder openProgramDirectory()
     const size_t slash = program.rfind('/');
     if (slash == std::string::npos)
         return {};
-    const QByteArray directory
-        = slash == 0 ? QByteArrayLiteral("/") : QByteArray::fromStdString(program.substr(0, slash));
+    const QByteArray directory = slash == 0 ? QByteArrayLiteral("/")
+                                            : QByteArray::fromStdString(program.substr(0, slash));
     const QString held = holdFolder(directory);
     if (held.isEmpty())
         return {};

@@ -1,8 +1,8 @@
 #include "files/file_save.h"
 
-#include "posix_io/file_descriptor.h"
-#include "posix/save_reasons.h"
 #include "files/program_directory.h"
+#include "posix/save_reasons.h"
+#include "posix_io/file_descriptor.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -64,8 +64,7 @@ SaveTarget followToSaveTarget(const QByteArray &path)
         if (!S_ISLNK(status.st_mode)) {
             if (current == path)
                 return {current, notARegularFile(shownNativePath(path), status.st_mode)};
-            return {current,
-                    linkToNoRegularFile(shownNativePath(path), shownNativePath(current), status.st_mode)};
+            return {current, linkToNoRegularFile(shownNativePath(path), shownNativePath(current), status.st_mode)};
         }
         QByteArray linked(static_cast<qsizetype>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1, '\0');
         const ssize_t length = ::readlink(current.constData(), linked.data(), static_cast<size_t>(linked.size()));

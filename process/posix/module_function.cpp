@@ -29,7 +29,8 @@ QFunctionPointer moduleFunction(const QString &path, const char *name)
 {
     // dlopen() opens without O_NONBLOCK, and opening a named pipe so waits
     // for a writer for good: only a plain file, checked as opened, goes on.
-    const posix_io::FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const posix_io::FileDescriptor fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status = {};
     if (!fd.isOpen() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return nullptr;

@@ -36,7 +36,7 @@ bool waylandCompositorListening()
     if (!QDir::isAbsolutePath(name) && runtimeDirectory.isEmpty())
         return false;
     const QByteArray path = QFile::encodeName(QDir::isAbsolutePath(name) ? name : runtimeDirectory + u'/' + name);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= qsizetype(sizeof address.sun_path))
         return false;
@@ -58,9 +58,9 @@ bool displayReachable()
         return waylandCompositorListening() || xServerReachable();
     // Qt tries the platforms of a list in turn.
     for (const QByteArray &platform : platforms.split(';')) {
-        if (platform.startsWith("xcb") ? xServerReachable()
-            : platform.startsWith("wayland") ? waylandCompositorListening()
-                                             : true) // offscreen, vnc and the like are Qt's to judge
+        if (platform.startsWith("xcb")           ? xServerReachable()
+                : platform.startsWith("wayland") ? waylandCompositorListening()
+                                                 : true) // offscreen, vnc and the like are Qt's to judge
             return true;
     }
     return false;

@@ -19,7 +19,7 @@ std::unique_ptr<SoundFile> SoundFile::open(const std::string &path)
     if (descriptor < 0)
         return nullptr;
     struct stat status = {};
-    SF_INFO format {};
+    SF_INFO format{};
     SNDFILE *decoder = nullptr;
     if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
         decoder = sf_open_fd(descriptor, SFM_READ, &format, SF_FALSE);

@@ -29,14 +29,14 @@ constexpr std::size_t framesPerBlock = 4096;
 
 // The alert whose sound plays; an older alert's sound ends when a newer
 // one starts, so long sounds never pile up.
-std::atomic<unsigned> latestAlert {0};
+std::atomic<unsigned> latestAlert{0};
 
 void play(const std::string &path, const std::string &applicationName, unsigned alert)
 {
     const auto sound = sound_player::SoundFile::open(path);
     if (!sound)
         return;
-    pa_sample_spec format {};
+    pa_sample_spec format{};
     format.format = PA_SAMPLE_FLOAT32NE;
     format.rate = sound->sampleRate();
     format.channels = static_cast<std::uint8_t>(sound->channels());
@@ -44,7 +44,7 @@ void play(const std::string &path, const std::string &applicationName, unsigned 
         return;
     // The channels in a WAV file's order, whatever their number; a mono
     // sound plays on every speaker.
-    pa_channel_map channels {};
+    pa_channel_map channels{};
     pa_channel_map_init_extend(&channels, format.channels, PA_CHANNEL_MAP_WAVEEX);
     int error = 0;
     pa_simple *stream = pa_simple_new(nullptr, applicationName.c_str(), PA_STREAM_PLAYBACK, nullptr, "alert",

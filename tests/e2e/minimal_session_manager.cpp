@@ -86,14 +86,20 @@ void closeConnection(SmsConn connection, SmPointer, int count, char **reasons)
 void ignoreInteractRequest(SmsConn, SmPointer, int) {}
 void ignoreInteractDone(SmsConn, SmPointer, Bool) {}
 void ignoreSaveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
-void ignorePhase2Request(SmsConn connection, SmPointer) { SmsSaveYourselfPhase2(connection); }
+void ignorePhase2Request(SmsConn connection, SmPointer)
+{
+    SmsSaveYourselfPhase2(connection);
+}
 void ignoreDeleteProperties(SmsConn, SmPointer, int count, char **names)
 {
     for (int i = 0; i < count; ++i)
         std::free(names[i]);
     std::free(names);
 }
-void answerNoProperties(SmsConn connection, SmPointer) { SmsReturnProperties(connection, 0, nullptr); }
+void answerNoProperties(SmsConn connection, SmPointer)
+{
+    SmsReturnProperties(connection, 0, nullptr);
+}
 
 Status newClient(SmsConn, SmPointer, unsigned long *mask, SmsCallbacks *callbacks, char **)
 {
@@ -109,9 +115,9 @@ Status newClient(SmsConn, SmPointer, unsigned long *mask, SmsCallbacks *callback
     callbacks->delete_properties.callback = ignoreDeleteProperties;
     callbacks->get_properties.callback = answerNoProperties;
     *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask
-          | SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask
-          | SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask
-          | SmsGetPropertiesProcMask;
+        | SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask
+        | SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask
+        | SmsGetPropertiesProcMask;
     return 1;
 }
 

@@ -214,7 +214,8 @@ int main(int argc, char **argv)
         return 1;
     }
     devices.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.pointerManager, globals.seat);
-    devices.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(globals.keyboardManager, globals.seat);
+    devices.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(globals.keyboardManager,
+                                                                               globals.seat);
     if (!setUpKeyboard(&devices)) {
         fprintf(stderr, "cannot make the keymap of the US layout\n");
         return 1;

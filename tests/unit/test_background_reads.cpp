@@ -86,7 +86,9 @@ TEST_F(BackgroundReadsTest, AnswersComeInTheOrderTheyWereAskedFor)
         const QString name = QStringLiteral("id%1.txt").arg(file);
         dir.write(name, name.toLatin1() + "\r\n");
         asked.append(name);
-        reads.readFirstLineOrAdmin(name, [&answered](const QByteArray &line) { answered.append(QString::fromLatin1(line)); });
+        reads.readFirstLineOrAdmin(name, [&answered](const QByteArray &line) {
+            answered.append(QString::fromLatin1(line));
+        });
     }
 
     ASSERT_TRUE(runEventsUntil([&] { return answered.size() == asked.size(); }));

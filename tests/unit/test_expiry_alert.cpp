@@ -6,8 +6,8 @@
 #include "files/program_files.h"
 #include "links/address_opener.h"
 
-#include "qt_printers.h"
 #include "event_loop.h"
+#include "qt_printers.h"
 #include "recording_fakes.h"
 
 #include <gtest/gtest.h>
@@ -129,8 +129,8 @@ TEST_F(ExpiryAlertTest, StepsComeInOrderAndTheCountIsStoppedBeforeTheQuestion)
     countToTheAlert();
     waitOpened();
 
-    const std::vector<std::string> expected = {"remove icon", "stop", "sound", "show window",
-                                               "wait in front", "ask", "open"};
+    const std::vector<std::string> expected = {"remove icon",   "stop", "sound", "show window",
+                                               "wait in front", "ask",  "open"};
     EXPECT_EQ(steps, expected);
     ASSERT_EQ(sound.played.size(), 1);
     EXPECT_EQ(sound.played[0], dir.path() + QStringLiteral("/wycie.wav"));
@@ -180,8 +180,9 @@ TEST(TargetForQuestion, TypedTextStaysWholeAndAPastedOneIsShortenedInItsMiddle)
         {"no character split", straddling,
          QString(99, QLatin1Char('a')) + QChar(0x2026) + QString(99, QLatin1Char('c'))},
         {"lines pasted", QStringLiteral("0\nx\r\nx\rx"), QStringLiteral("0 x  x x")},
-        {"every other break", QStringLiteral("0\vx\fx\tx") + QChar(0x85) + u'x' + QChar(0x1c) + u'x' + QChar(0x2028)
-             + u'x' + QChar(0x2029) + u'x',
+        {"every other break",
+         QStringLiteral("0\vx\fx\tx") + QChar(0x85) + u'x' + QChar(0x1c) + u'x' + QChar(0x2028) + u'x'
+             + QChar(0x2029) + u'x',
          QStringLiteral("0 x x x x x x x")},
         {"many lines, shortened on one line", QStringLiteral("0") + QStringLiteral("\nx").repeated(150),
          QStringLiteral("0") + QStringLiteral(" x").repeated(49) + u' ' + QChar(0x2026)
@@ -209,7 +210,8 @@ TEST_F(ExpiryAlertTest, YesOpensTheFirstLineOfGoTxtUnchanged)
         {"missing", std::nullopt, "admin"},
         {"no bytes", QByteArray(""), "admin"},
         {"empty first line", QByteArray("\r\nhttp://trelk.example\r\n"), ""},
-        {"Latin-2 letters", QByteArray("http://trelk.example/\xb1\xe6\xea\r\n"), "http://trelk.example/\xb1\xe6\xea"},
+        {"Latin-2 letters", QByteArray("http://trelk.example/\xb1\xe6\xea\r\n"),
+         "http://trelk.example/\xb1\xe6\xea"},
     };
     boxes.answer = true;
     for (const auto &c : cases) {
@@ -229,9 +231,7 @@ TEST_F(ExpiryAlertTest, GoTxtIsReadAtTheAnswerNotBefore)
     boxes.answer = true;
     dir.write(QStringLiteral("go.txt"), "http://old.example\r\n");
     // Edited while the question waits.
-    boxes.onShow = [this](const ShownBox &) {
-        dir.write(QStringLiteral("go.txt"), "http://new.example\r\n");
-    };
+    boxes.onShow = [this](const ShownBox &) { dir.write(QStringLiteral("go.txt"), "http://new.example\r\n"); };
     countToTheAlert();
     waitOpened();
     EXPECT_EQ(shell.opened, QByteArrayList{"http://new.example"});
@@ -270,8 +270,7 @@ public:
         : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (m_fd >= 0)
-            m_watch = inotify_add_watch(m_fd, QFile::encodeName(path).constData(),
-                                        IN_OPEN | IN_ACCESS);
+            m_watch = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_ACCESS);
     }
     ~OpenWatch()
     {
@@ -326,8 +325,8 @@ TEST_F(ExpiryAlertTest, RefusedAddressGivesExactlyOneErrorMessage)
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].text, QString::fromUtf8("Błąd przy otwieraniu pliku!"));
     EXPECT_EQ(boxes.shown[1].kind, ShownBox::Notice);
-    const std::vector<std::string> expected = {"remove icon", "stop", "sound", "show window",
-                                               "wait in front", "ask", "open", "message"};
+    const std::vector<std::string> expected = {"remove icon",   "stop", "sound", "show window",
+                                               "wait in front", "ask",  "open",  "message"};
     EXPECT_EQ(steps, expected);
     EXPECT_FALSE(clock.isRunning());
 }

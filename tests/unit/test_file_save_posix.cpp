@@ -106,8 +106,8 @@ TEST_F(PosixFileSaveTest, SaveWritesOnlyRegularFiles)
     const struct {
         const char *name;
         std::function<void()> make;
-        const char *written;  // the file that takes the bytes; nullptr: refused
-        const char *kind;     // what the refusal names
+        const char *written; // the file that takes the bytes; nullptr: refused
+        const char *kind;    // what the refusal names
         bool needsDevices;
     } cases[] = {
         {"regular file", [&] { dir.write(QStringLiteral("licz.txt"), " 45 \r\n"); }, "licz.txt", nullptr, false},
@@ -130,7 +130,8 @@ TEST_F(PosixFileSaveTest, SaveWritesOnlyRegularFiles)
          "potok nazwany", false},
         {"link to a named pipe",
          [&] {
-             ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("dane/potok"))).constData(), 0666), 0);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("dane/potok"))).constData(), 0666),
+                       0);
              QFile::link(QStringLiteral("dane/potok"), licz);
          },
          nullptr, "potok nazwany", false},
@@ -164,13 +165,14 @@ TEST_F(PosixFileSaveTest, SaveWritesOnlyRegularFiles)
             EXPECT_FALSE(result.ok);
             EXPECT_EQ(kindAt(finalTarget), targetBefore) << "what the link names was replaced";
             EXPECT_TRUE(result.error.contains(dir.path())) << result.error.toStdString();
-            EXPECT_TRUE(result.error.endsWith(QStringLiteral("to nie zwykły plik, tylko ") + QString::fromUtf8(c.kind)))
+            EXPECT_TRUE(
+                result.error.endsWith(QStringLiteral("to nie zwykły plik, tylko ") + QString::fromUtf8(c.kind)))
                 << result.error.toStdString();
         }
         EXPECT_EQ(dir.entries(), entriesBefore) << "a temporary was left";
         QDir nameless(dir.filePath(QStringLiteral("dane")));
-        EXPECT_EQ(nameless.entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).filter(
-                      QStringLiteral(".saving-")),
+        EXPECT_EQ(nameless.entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                      .filter(QStringLiteral(".saving-")),
                   QStringList());
     }
 }
@@ -224,9 +226,14 @@ TEST_F(PosixFileSaveTest, SaveKeepsOwnerGroupAndMode)
         bool asRoot;
         Owner after;
     } cases[] = {
-        {"root keeps another user's file his", {someoneElse, sharedGroup, 0640}, true, {someoneElse, sharedGroup, 0640}},
+        {"root keeps another user's file his",
+         {someoneElse, sharedGroup, 0640},
+         true,
+         {someoneElse, sharedGroup, 0640}},
         {"a user keeps the shared group", {nobody, sharedGroup, 0660}, false, {nobody, sharedGroup, 0660}},
-        {"a user keeps the group of a file he may not own", {someoneElse, sharedGroup, 0666}, false,
+        {"a user keeps the group of a file he may not own",
+         {someoneElse, sharedGroup, 0666},
+         false,
          {nobody, sharedGroup, 0666}},
         {"a group he is not in goes", {someoneElse, someoneElse, 0666}, false, {nobody, nobody, 0666}},
     };
@@ -256,8 +263,10 @@ TEST_F(PosixFileSaveTest, SaveRemovesOnlyItsOwnLeftoverTemporaries)
 {
     const QString leftover = QStringLiteral(".licz.txt.saving-0123abcd");
     const QString inProgress = QStringLiteral(".licz.txt.saving-89abcdef");
-    const QStringList usersFiles = {QStringLiteral("licz.txt.backup"), QStringLiteral("licz.txt.Backup"),
-                                    QStringLiteral("licz.txt.aB3xY9"), QStringLiteral("licz.txt.kopia-1"),
+    const QStringList usersFiles = {QStringLiteral("licz.txt.backup"),
+                                    QStringLiteral("licz.txt.Backup"),
+                                    QStringLiteral("licz.txt.aB3xY9"),
+                                    QStringLiteral("licz.txt.kopia-1"),
                                     QStringLiteral(".licz.txt.saving-notatki"),
                                     QStringLiteral(".pol.txt.saving-0123abcd")};
     dir.write(leftover, " 45 \r\n");
@@ -281,7 +290,6 @@ TEST_F(PosixFileSaveTest, SaveRemovesOnlyItsOwnLeftoverTemporaries)
     for (const QString &name : usersFiles)
         EXPECT_EQ(dir.read(name), QByteArray("kopia\r\n")) << name.toStdString();
 }
-
 
 // Runs `work` in a child process that sees no /proc (an empty folder mounted
 // over it in a mount namespace of the child's own), where no unnamed file can
@@ -333,7 +341,8 @@ TEST_F(PosixFileSaveTest, SaveWithANamedTemporaryKeepsTheSamePromises)
         GTEST_SKIP() << "no mount namespace of the test's own can be made here";
     ASSERT_EQ(status, 0);
     EXPECT_EQ(dir.read(QStringLiteral("licz.txt")), QByteArray(" 30 \r\n"));
-    EXPECT_EQ(dir.entries(), (QStringList{inProgress, QStringLiteral("licz.txt"), QStringLiteral("licz.txt.backup")}));
+    EXPECT_EQ(dir.entries(),
+              (QStringList{inProgress, QStringLiteral("licz.txt"), QStringLiteral("licz.txt.backup")}));
 
     const auto saveMany = [directory](const char *target) {
         return startWithoutProc([directory, target] {
@@ -510,7 +519,8 @@ TEST_F(PosixFileSaveTest, SaveStoppedByTheFileSizeLimitLeavesTheOldValueExactly)
         dir.write(QStringLiteral("licz.txt"), c.previous);
         if (c.secondName) {
             ASSERT_EQ(::link(QFile::encodeName(dir.filePath(QStringLiteral("licz.txt"))).constData(),
-                             QFile::encodeName(secondName).constData()), 0);
+                             QFile::encodeName(secondName).constData()),
+                      0);
         }
 
         const std::string answer = saveUnderFileSizeLimit(dir.path(), QString::fromLatin1(c.typed), c.limit);

@@ -182,18 +182,14 @@ TEST(PrintNumberLine, BlankOrMinusBeforeBlankAfterThenCrLf)
         QChar separator;
         QByteArray expected;
     } cases[] = {
-        {20, u'.', QByteArray(" 20 \r\n")},
-        {0, u'.', QByteArray(" 0 \r\n")},
-        {-0.0, u'.', QByteArray(" 0 \r\n")},
-        {-5, u'.', QByteArray("-5 \r\n")},
-        {30, u',', QByteArray(" 30 \r\n")},
-        {2.5, u'.', QByteArray(" 2.5 \r\n")},
-        {2.5, u',', QByteArray(" 2,5 \r\n")},
-        {-0.5, u',', QByteArray("-0,5 \r\n")},
+        {20, u'.', QByteArray(" 20 \r\n")},   {0, u'.', QByteArray(" 0 \r\n")},
+        {-0.0, u'.', QByteArray(" 0 \r\n")},  {-5, u'.', QByteArray("-5 \r\n")},
+        {30, u',', QByteArray(" 30 \r\n")},   {2.5, u'.', QByteArray(" 2.5 \r\n")},
+        {2.5, u',', QByteArray(" 2,5 \r\n")}, {-0.5, u',', QByteArray("-0,5 \r\n")},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "value: " << c.value << " separator: "
-                                        << QString(c.separator).toStdString());
+        SCOPED_TRACE(testing::Message()
+                     << "value: " << c.value << " separator: " << QString(c.separator).toStdString());
         EXPECT_EQ(printNumberLine(c.value, c.separator), c.expected);
     }
 }
@@ -205,8 +201,8 @@ TEST(PrintNumberLine, NumberPastAnyCountReadsBackOutOfRange)
     const double max = std::numeric_limits<double>::max();
     for (double value : {max, -max, 1e20, 123456789e300}) {
         for (QChar separator : {u'.', u','}) {
-            SCOPED_TRACE(testing::Message() << "value: " << std::setprecision(17) << value << " separator: "
-                                            << QString(separator).toStdString());
+            SCOPED_TRACE(testing::Message() << "value: " << std::setprecision(17) << value
+                                            << " separator: " << QString(separator).toStdString());
             const QByteArray line = printNumberLine(value, separator);
             EXPECT_EQ(toInt32(lenientParse(QString::fromLocal8Bit(line))), std::nullopt) << line.constData();
         }

@@ -135,8 +135,8 @@ TEST_F(ProgramFilesTest, OddFilesGiveTheFallbackWithoutWaiting)
         {"named pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path), 0644), 0); },
          std::nullopt, "20"},
         {"link to /dev/zero",
-         [](const QString &path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
-         std::nullopt, "20"},
+         [](const QString &path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }, std::nullopt,
+         "20"},
         {"folder", [](const QString &path) { ASSERT_TRUE(QDir().mkdir(path)); }, std::nullopt, "20"},
         {"first line of 64 KiB", [&](const QString &path) { writeBytes(path, longestLine + "\r\nnext"); },
          QString::fromLatin1(longestLine), "45"},
@@ -163,7 +163,8 @@ TEST_F(ProgramFilesTest, OddFilesGiveTheFallbackWithoutWaiting)
             c.make(path);
         }
         const ProgramFiles reader = files;
-        const auto line = readWithinFiveSeconds([reader] { return reader.readFirstLineOrAdmin(QStringLiteral("pol.txt")); });
+        const auto line = readWithinFiveSeconds(
+            [reader] { return reader.readFirstLineOrAdmin(QStringLiteral("pol.txt")); });
         EXPECT_EQ(line, c.firstLine.value_or(files::missingValue)) << "none: reading did not end within 5 s";
         const auto target = readWithinFiveSeconds([reader] { return reader.loadTargetMinutes(); });
         EXPECT_EQ(target, QString::fromUtf8(c.target)) << "none: loading did not end within 5 s";
@@ -237,9 +238,14 @@ TEST_F(ProgramFilesTest, SavedTargetLoadsAtTheNextStart)
     const struct {
         const char *typed;
         const char *loaded;
-    } cases[] = {{"30", "30"}, {"-5", "-5"}, {"abc", "20"}, {"", "20"}, {"0", "20"},
+    } cases[] = {{"30", "30"},
+                 {"-5", "-5"},
+                 {"abc", "20"},
+                 {"", "20"},
+                 {"0", "20"},
                  // Past any count: saved, it must read back out of range, not as 0.
-                 {"1e400", "20"}, {"-1e400", "20"}};
+                 {"1e400", "20"},
+                 {"-1e400", "20"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("typed: \"") + c.typed + "\"");
         ASSERT_TRUE(files.saveTargetMinutes(QString::fromUtf8(c.typed)).ok);

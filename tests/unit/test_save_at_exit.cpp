@@ -36,7 +36,9 @@ TEST(SaveAtExitDeathTest, TheProgramsOwnEndDisarmsIt)
 {
     EXPECT_EXIT(
         {
-            { SaveAtExit guard(saveLine); }
+            {
+                SaveAtExit guard(saveLine);
+            }
             std::fputs("ended\n", stderr);
             std::exit(0);
         },

@@ -105,7 +105,7 @@ private:
 TEST_F(SoundFileTest, ReadsEveryCommonWaveKindAsTheSamplesItHolds)
 {
     // Values every kind holds exactly, 8-bit included.
-    const std::vector<double> values {0.5, -0.5, 0.25, -0.25, 0.0, 0.75};
+    const std::vector<double> values{0.5, -0.5, 0.25, -0.25, 0.0, 0.75};
     const Kind kinds[] = {
         {"8-bit", 1, 8, false, ""},
         {"16-bit", 1, 16, false, ""},

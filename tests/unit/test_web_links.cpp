@@ -5,8 +5,8 @@
 #include "links/address_opener.h"
 #include "links/web_links.h"
 
-#include "qt_printers.h"
 #include "event_loop.h"
+#include "qt_printers.h"
 #include "recording_fakes.h"
 
 #include <gtest/gtest.h>
@@ -104,10 +104,8 @@ TEST_F(WebLinksTest, EachClickReadsTheIdFileAnew)
     waitOpened(5);
 
     const QByteArrayList expected = {
-        "http://pelmirov.example/pages/index.php?refid=first",
-        "http://trelk.example/?refid=one",
-        "http://pelmirov.example/pages/index.php?refid=second",
-        "http://trelk.example/?refid=two",
+        "http://pelmirov.example/pages/index.php?refid=first",  "http://trelk.example/?refid=one",
+        "http://pelmirov.example/pages/index.php?refid=second", "http://trelk.example/?refid=two",
         "http://pelmirov.example/pages/index.php?refid=admin",
     };
     EXPECT_EQ(shell.opened, expected);

@@ -30,16 +30,15 @@
 #include <utility>
 #include <vector>
 
-
 namespace widget_tests {
 
+using services::TrayGesture;
 using testing_support::FakeTray;
 using testing_support::RecordingShell;
 using testing_support::RecordingSound;
 using testing_support::RecordingWindowManager;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::ShownBox;
-using services::TrayGesture;
 
 // What QCoreApplication::exec() returns when the window never ended it.
 constexpr int loopNotEnded = 99;

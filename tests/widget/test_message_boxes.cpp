@@ -35,8 +35,8 @@ void answerWhenUp(Qt::Key key, const std::function<void(QMessageBox *)> &look)
 
 std::string shown(const QRect &rect)
 {
-    return std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + "+" + std::to_string(rect.x()) + "+"
-        + std::to_string(rect.y());
+    return std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + "+" + std::to_string(rect.x())
+        + "+" + std::to_string(rect.y());
 }
 
 QLabel *promptLabel(QMessageBox *box)
@@ -46,9 +46,8 @@ QLabel *promptLabel(QMessageBox *box)
 
 TEST(MessageBoxes, QuestionAnswersTakOnEnterAndNieOnEscapeWithTheInformationIcon)
 {
-    for (const auto &[key, answer] : {std::pair{Qt::Key_Return, true},
-                                      std::pair{Qt::Key_Enter, true},
-                                      std::pair{Qt::Key_Escape, false}}) {
+    for (const auto &[key, answer] :
+         {std::pair{Qt::Key_Return, true}, std::pair{Qt::Key_Enter, true}, std::pair{Qt::Key_Escape, false}}) {
         answerWhenUp(key, [](QMessageBox *box) {
             EXPECT_EQ(box->windowTitle(), QStringLiteral("Zadarid do Trelk'a"));
             EXPECT_EQ(box->icon(), QMessageBox::Information);
@@ -56,7 +55,8 @@ TEST(MessageBoxes, QuestionAnswersTakOnEnterAndNieOnEscapeWithTheInformationIcon
             EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Tak"));
             EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(box->defaultButton()));
         });
-        const bool got = desktop::QtMessageBoxes().ask(QStringLiteral("Chcesz ukryć program bez włączonego odliczania?"));
+        const bool got = desktop::QtMessageBoxes().ask(
+            QStringLiteral("Chcesz ukryć program bez włączonego odliczania?"));
         EXPECT_EQ(got, answer) << QKeySequence(key).toString().toStdString();
     }
 }
@@ -82,8 +82,9 @@ TEST(MessageBoxes, AlertPromptBreaksOnlyAtItsOwnLineBreaksWhenItFitsTheScreen)
         ASSERT_NE(label, nullptr);
         // Shown as asked, line breaks and all.
         EXPECT_EQ(label->text(), countdown::alertPrompt(QStringLiteral("20")));
-        const int longest = label->fontMetrics().horizontalAdvance(QStringLiteral(
-            "Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa a potem kliknij w przycisk Ukryj"));
+        const int longest = label->fontMetrics().horizontalAdvance(
+            QStringLiteral("Po odświeżeniu strony kliknij w przycisk Rozpocznij odliczanie od nowa a potem "
+                           "kliknij w przycisk Ukryj"));
         ASSERT_LT(longest, box->screen()->availableGeometry().width()) << "the screen is too narrow for the case";
         EXPECT_FALSE(label->wordWrap());
         EXPECT_GE(label->width(), longest);

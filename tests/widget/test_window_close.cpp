@@ -51,12 +51,12 @@ TEST_P(WindowClose, ClosingSavesTheTargetRemovesTheIconAndEndsTheProgram)
     EXPECT_FALSE(form->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, WindowClose, ::testing::Values(
-    CloseCase{"Thirty", false, "30", " 30 \r\n"},
-    CloseCase{"ThirtyWhileInTheTray", true, "30", " 30 \r\n"},
-    CloseCase{"Negative", false, "-5", "-5 \r\n"},
-    CloseCase{"Word", false, "minut", " 0 \r\n"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, WindowClose,
+                         ::testing::Values(CloseCase{"Thirty", false, "30", " 30 \r\n"},
+                                           CloseCase{"ThirtyWhileInTheTray", true, "30", " 30 \r\n"},
+                                           CloseCase{"Negative", false, "-5", "-5 \r\n"},
+                                           CloseCase{"Word", false, "minut", " 0 \r\n"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, SavedTargetIsWhatTheNextStartShows)
 {
@@ -125,11 +125,11 @@ TEST_P(EventLoopEndedFromOutside, SavesTheTypedTargetOnce)
     EXPECT_EQ(readFile("licz.txt"), QByteArray("<missing>"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, EventLoopEndedFromOutside, ::testing::Values(
-    OutsideEndCase{"DisplayLost", false, 1},
-    OutsideEndCase{"DisplayLostWhileInTheTray", true, 1},
-    OutsideEndCase{"QuitByALibrary", false, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, EventLoopEndedFromOutside,
+                         ::testing::Values(OutsideEndCase{"DisplayLost", false, 1},
+                                           OutsideEndCase{"DisplayLostWhileInTheTray", true, 1},
+                                           OutsideEndCase{"QuitByALibrary", false, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, EventLoopEndedFromOutsideTellsAFailedSaveOnceOnStandardError)
 {
@@ -241,10 +241,10 @@ TEST_P(WindowSaveFailure, FailedSaveIsReportedOnceAndTheCloseStillEnds)
         << "a temporary file was left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, WindowSaveFailure, ::testing::Values(
-    SaveFailureCase{"MissingDirectory", Failure::MissingDirectory},
-    SaveFailureCase{"DirectoryIsAFile", Failure::DirectoryIsAFile},
-    SaveFailureCase{"DiskRefusesTheBytes", Failure::DiskRefusesTheBytes}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Causes, WindowSaveFailure,
+                         ::testing::Values(SaveFailureCase{"MissingDirectory", Failure::MissingDirectory},
+                                           SaveFailureCase{"DirectoryIsAFile", Failure::DirectoryIsAFile},
+                                           SaveFailureCase{"DiskRefusesTheBytes", Failure::DiskRefusesTheBytes}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

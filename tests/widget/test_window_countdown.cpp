@@ -36,11 +36,11 @@ TEST_P(WindowStart, TextBoxShowsTheSavedTargetAndTheCountIsStopped)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(LiczTxt, WindowStart, ::testing::Values(
-    SavedTarget{"AsSaved", QByteArray(" 45 \r\n"), "45"},
-    SavedTarget{"Missing", std::nullopt, "20"},
-    SavedTarget{"Zero", QByteArray(" 0 \r\n"), "20"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LiczTxt, WindowStart,
+                         ::testing::Values(SavedTarget{"AsSaved", QByteArray(" 45 \r\n"), "45"},
+                                           SavedTarget{"Missing", std::nullopt, "20"},
+                                           SavedTarget{"Zero", QByteArray(" 0 \r\n"), "20"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, RestartStartsThePreciseOneSecondTimer)
 {
@@ -66,7 +66,7 @@ TEST_F(WindowTest, TicksCountSecondsAndWholeMinutes)
         const char *minutes;
     };
     const Step steps[] = {
-        {1, ":01", "0"}, {8, ":09", "0"}, {1, ":10", "0"}, {49, ":59", "0"},
+        {1, ":01", "0"}, {8, ":09", "0"}, {1, ":10", "0"},  {49, ":59", "0"},
         {1, ":60", "1"}, {1, ":01", "1"}, {59, ":60", "2"},
     };
     int total = 0;
@@ -184,7 +184,8 @@ TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
     WhatTheUserSaw seen;
     boxes.answers = {answer};
     boxes.onShow = [&](const ShownBox &) {
-        seen = {form->isVisible(), tray.removes, elapsedMinutesText(), timer()->isActive(), int(sound.played.size())};
+        seen = {form->isVisible(), tray.removes, elapsedMinutesText(), timer()->isActive(),
+                int(sound.played.size())};
     };
     tick();
 
@@ -201,8 +202,7 @@ TEST_P(WindowAlert, TargetReachedInTheTrayBringsTheWindowBackStoppedAndAsks)
     if (answer) {
         waitOpened();
         EXPECT_EQ(shell.openedText(), QStringList{QStringLiteral("http://trelk.example/strona?x=1")});
-    }
-    else
+    } else
         EXPECT_TRUE(shell.opened.isEmpty());
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(tray.shown);

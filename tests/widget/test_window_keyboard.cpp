@@ -14,7 +14,8 @@ using namespace widget_tests;
 
 namespace {
 
-const char *const buttons[] = {"restartButton", "hideButton", "firstSiteButton", "secondSiteButton", "signUpButton"};
+const char *const buttons[] = {"restartButton", "hideButton", "firstSiteButton", "secondSiteButton",
+                               "signUpButton"};
 
 struct KeyCase {
     const char *focused;
@@ -48,18 +49,18 @@ TEST_P(KeyOnFocusedControl, PressesTheFocusedButtonOnly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyOnFocusedControl, ::testing::Values(
-    KeyCase{"restartButton", Qt::Key_Return, "restartButton"},
-    KeyCase{"hideButton", Qt::Key_Enter, "hideButton"},
-    KeyCase{"firstSiteButton", Qt::Key_Return, "firstSiteButton"},
-    KeyCase{"secondSiteButton", Qt::Key_Space, "secondSiteButton"},
-    KeyCase{"signUpButton", Qt::Key_Return, "signUpButton"},
-    KeyCase{"signUpButton", Qt::Key_Space, "signUpButton"},
-    KeyCase{"targetMinutesBox", Qt::Key_Return, nullptr},
-    KeyCase{"targetMinutesBox", Qt::Key_Enter, nullptr}),
-    [](const auto &info) {
-        return std::string(info.param.focused) + "_" + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyOnFocusedControl,
+                         ::testing::Values(KeyCase{"restartButton", Qt::Key_Return, "restartButton"},
+                                           KeyCase{"hideButton", Qt::Key_Enter, "hideButton"},
+                                           KeyCase{"firstSiteButton", Qt::Key_Return, "firstSiteButton"},
+                                           KeyCase{"secondSiteButton", Qt::Key_Space, "secondSiteButton"},
+                                           KeyCase{"signUpButton", Qt::Key_Return, "signUpButton"},
+                                           KeyCase{"signUpButton", Qt::Key_Space, "signUpButton"},
+                                           KeyCase{"targetMinutesBox", Qt::Key_Return, nullptr},
+                                           KeyCase{"targetMinutesBox", Qt::Key_Enter, nullptr}),
+                         [](const auto &info) {
+                             return std::string(info.param.focused) + "_" + std::to_string(info.index);
+                         });
 
 TEST_F(WindowTest, NoButtonIsADefaultButton)
 {

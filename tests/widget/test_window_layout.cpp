@@ -46,20 +46,20 @@ TEST_P(WindowPlacement, ControlSitsWhereTheLayoutPutsIt)
     EXPECT_TRUE(widget->toolTip().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, WindowPlacement, ::testing::Values(
-    Placement{"restartButton", "reminderWindow", {8, 56, 257, 25}},
-    Placement{"hideButton", "reminderWindow", {8, 88, 257, 25}},
-    Placement{"firstSiteButton", "reminderWindow", {8, 200, 121, 25}},
-    Placement{"secondSiteButton", "reminderWindow", {144, 200, 121, 25}},
-    Placement{"signUpButton", "reminderWindow", {8, 232, 257, 25}},
-    Placement{"optionsFrame", "reminderWindow", {8, 128, 257, 49}},
-    Placement{"targetMinutesBox", "optionsFrame", {56, 16, 25, 19}},
-    Placement{"targetCaption", "optionsFrame", {8, 16, 153, 17}},
-    Placement{"elapsedCaption", "reminderWindow", {8, 8, 137, 17}},
-    Placement{"secondsLabel", "reminderWindow", {208, 8, 33, 17}},
-    Placement{"separatorShadow", "reminderWindow", {8, 192, 257, 1}},
-    Placement{"separatorHighlight", "reminderWindow", {8, 194, 257, 1}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Controls, WindowPlacement,
+                         ::testing::Values(Placement{"restartButton", "reminderWindow", {8, 56, 257, 25}},
+                                           Placement{"hideButton", "reminderWindow", {8, 88, 257, 25}},
+                                           Placement{"firstSiteButton", "reminderWindow", {8, 200, 121, 25}},
+                                           Placement{"secondSiteButton", "reminderWindow", {144, 200, 121, 25}},
+                                           Placement{"signUpButton", "reminderWindow", {8, 232, 257, 25}},
+                                           Placement{"optionsFrame", "reminderWindow", {8, 128, 257, 49}},
+                                           Placement{"targetMinutesBox", "optionsFrame", {56, 16, 25, 19}},
+                                           Placement{"targetCaption", "optionsFrame", {8, 16, 153, 17}},
+                                           Placement{"elapsedCaption", "reminderWindow", {8, 8, 137, 17}},
+                                           Placement{"secondsLabel", "reminderWindow", {208, 8, 33, 17}},
+                                           Placement{"separatorShadow", "reminderWindow", {8, 192, 257, 1}},
+                                           Placement{"separatorHighlight", "reminderWindow", {8, 194, 257, 1}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, WindowHasAFixedClientAreaACloseButtonOnlyItsTitleAndIcon)
 {
@@ -147,8 +147,9 @@ TEST_F(WindowTest, OnlyTheCountIsBoldAndAllTextsShareTheWindowsSize)
         EXPECT_EQ(font.family(), windowFont.family()) << name;
         EXPECT_DOUBLE_EQ(font.pointSizeF(), windowFont.pointSizeF()) << name;
     }
-    for (const char *name : {"elapsedCaption", "targetCaption", "targetMinutesBox", "optionsFrame", "restartButton", "hideButton", "firstSiteButton",
-                             "secondSiteButton", "signUpButton"}) {
+    for (const char *name :
+         {"elapsedCaption", "targetCaption", "targetMinutesBox", "optionsFrame", "restartButton", "hideButton",
+          "firstSiteButton", "secondSiteButton", "signUpButton"}) {
         const QFont font = control(name)->font();
         EXPECT_FALSE(font.bold()) << name;
         EXPECT_FALSE(font.italic()) << name;
@@ -173,13 +174,17 @@ QStringList stackingOrder(const QWidget *container, const QStringList &names)
 TEST_F(WindowTest, ControlsAreStackedWithSignUpOnTopAndMinutesOverSeconds)
 {
     start();
-    const QStringList bottomFirst{"elapsedCaption", "separatorShadow", "separatorHighlight", "secondsLabel", "elapsedMinutesLabel",
-                                  "restartButton", "hideButton", "firstSiteButton", "secondSiteButton", "optionsFrame", "signUpButton"};
+    const QStringList bottomFirst{"elapsedCaption", "separatorShadow",     "separatorHighlight",
+                                  "secondsLabel",   "elapsedMinutesLabel", "restartButton",
+                                  "hideButton",     "firstSiteButton",     "secondSiteButton",
+                                  "optionsFrame",   "signUpButton"};
 
     EXPECT_EQ(stackingOrder(form.get(), bottomFirst), bottomFirst);
-    EXPECT_EQ(stackingOrder(control("optionsFrame"), {"targetCaption", "targetMinutesBox"}), QStringList({"targetCaption", "targetMinutesBox"}));
+    EXPECT_EQ(stackingOrder(control("optionsFrame"), {"targetCaption", "targetMinutesBox"}),
+              QStringList({"targetCaption", "targetMinutesBox"}));
     // Where the elapsed minutes and the seconds overlap, the user sees the minutes.
-    EXPECT_EQ(form->childAt(control("secondsLabel")->geometry().topLeft() + QPoint(2, 2)), control("elapsedMinutesLabel"));
+    EXPECT_EQ(form->childAt(control("secondsLabel")->geometry().topLeft() + QPoint(2, 2)),
+              control("elapsedMinutesLabel"));
 }
 
 TEST_F(WindowTest, NoControlHasTheFocusAtStartAndTabGoesThroughTheControlsInOrder)
@@ -187,7 +192,8 @@ TEST_F(WindowTest, NoControlHasTheFocusAtStartAndTabGoesThroughTheControlsInOrde
     start();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    const char *const order[] = {"restartButton", "hideButton", "firstSiteButton", "secondSiteButton", "targetMinutesBox", "signUpButton"};
+    const char *const order[] = {"restartButton",    "hideButton",       "firstSiteButton",
+                                 "secondSiteButton", "targetMinutesBox", "signUpButton"};
 
     for (const char *name : order)
         EXPECT_FALSE(control(name)->hasFocus()) << name << " has the focus before any Tab";
@@ -226,7 +232,8 @@ TEST_F(WindowTest, EveryButtonCaptionFitsItsButton)
 {
     start();
 
-    for (const char *name : {"restartButton", "hideButton", "firstSiteButton", "secondSiteButton", "signUpButton"}) {
+    for (const char *name :
+         {"restartButton", "hideButton", "firstSiteButton", "secondSiteButton", "signUpButton"}) {
         auto *button = control<QPushButton>(name);
         QStyleOptionButton option;
         option.initFrom(button);
@@ -243,7 +250,8 @@ TEST_F(WindowTest, ElapsedCaptionFitsLeftOfTheCount)
     start();
     const auto *elapsedCaption = control<QLabel>("elapsedCaption");
     EXPECT_LE(elapsedCaption->fontMetrics().horizontalAdvance(elapsedCaption->text()), elapsedCaption->width());
-    EXPECT_LE(elapsedCaption->fontMetrics().horizontalAdvance(elapsedCaption->text()), control("elapsedMinutesLabel")->x() - elapsedCaption->x())
+    EXPECT_LE(elapsedCaption->fontMetrics().horizontalAdvance(elapsedCaption->text()),
+              control("elapsedMinutesLabel")->x() - elapsedCaption->x())
         << "\"Upłynęło:\" runs into the count";
 }
 

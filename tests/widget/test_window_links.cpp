@@ -68,7 +68,8 @@ TEST_F(WindowLinks, MissingIdFilesGiveAdmin)
     click("signUpButton");
     waitOpened(2);
 
-    EXPECT_EQ(shell.openedText(), QStringList({secondSite(QStringLiteral("admin")), signUp(QStringLiteral("admin"))}));
+    EXPECT_EQ(shell.openedText(),
+              QStringList({secondSite(QStringLiteral("admin")), signUp(QStringLiteral("admin"))}));
 }
 
 TEST_F(WindowLinks, PolTxtIsReadAnewOnEveryClick)
@@ -88,8 +89,9 @@ TEST_F(WindowLinks, PolTxtIsReadAnewOnEveryClick)
     click("signUpButton");
     waitOpened(4);
 
-    EXPECT_EQ(shell.openedText(), QStringList({secondSite(QStringLiteral("first")), secondSite(QStringLiteral("second")),
-                                         secondSite(QStringLiteral("third")), signUp(QStringLiteral("signup"))}));
+    EXPECT_EQ(shell.openedText(),
+              QStringList({secondSite(QStringLiteral("first")), secondSite(QStringLiteral("second")),
+                           secondSite(QStringLiteral("third")), signUp(QStringLiteral("signup"))}));
 }
 
 TEST_F(WindowLinks, RefusedAddressIsReportedOnce)

@@ -87,15 +87,17 @@ TEST_P(WindowHide, UkryjAsksOnlyWhenStoppedAndPutsTheWindowAway)
     EXPECT_EQ(secondsText(), hideCase.counting ? QStringLiteral(":03") : QStringLiteral(":00"));
 }
 
-INSTANTIATE_TEST_SUITE_P(States, WindowHide, ::testing::Values(
-    HideCase{"CountingNoQuestion", true, Tray::Drawing, std::nullopt, Outcome::InTray},
-    HideCase{"StoppedYes", false, Tray::Drawing, true, Outcome::InTray},
-    HideCase{"StoppedNo", false, Tray::Drawing, false, Outcome::Unchanged},
-    HideCase{"NoTrayCounting", true, Tray::Missing, std::nullopt, Outcome::Minimised},
-    HideCase{"NoTrayStoppedYes", false, Tray::Missing, true, Outcome::Minimised},
-    HideCase{"NoTrayStoppedNo", false, Tray::Missing, false, Outcome::Unchanged},
-    HideCase{"TrayDrawingNothingCounting", true, Tray::NotDrawing, std::nullopt, Outcome::Minimised},
-    HideCase{"TrayDrawingNothingStoppedYes", false, Tray::NotDrawing, true, Outcome::Minimised}),
+INSTANTIATE_TEST_SUITE_P(
+    States, WindowHide,
+    ::testing::Values(HideCase{"CountingNoQuestion", true, Tray::Drawing, std::nullopt, Outcome::InTray},
+                      HideCase{"StoppedYes", false, Tray::Drawing, true, Outcome::InTray},
+                      HideCase{"StoppedNo", false, Tray::Drawing, false, Outcome::Unchanged},
+                      HideCase{"NoTrayCounting", true, Tray::Missing, std::nullopt, Outcome::Minimised},
+                      HideCase{"NoTrayStoppedYes", false, Tray::Missing, true, Outcome::Minimised},
+                      HideCase{"NoTrayStoppedNo", false, Tray::Missing, false, Outcome::Unchanged},
+                      HideCase{"TrayDrawingNothingCounting", true, Tray::NotDrawing, std::nullopt,
+                               Outcome::Minimised},
+                      HideCase{"TrayDrawingNothingStoppedYes", false, Tray::NotDrawing, true, Outcome::Minimised}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class WindowInTray : public WindowTest {
@@ -225,9 +227,10 @@ TEST_F(WindowInTray, LinkEntriesOpenTheirSitesAndLeaveTheWindowInTheTray)
     choose("secondSiteItem");
     waitOpened(2);
 
-    EXPECT_EQ(shell.openedText(), QStringList({QStringLiteral("http://") + links::firstSiteHost,
-                                         QStringLiteral("http://") + links::secondSiteHost
-                                             + QStringLiteral("/pages/index.php?refid=ref7")}));
+    EXPECT_EQ(shell.openedText(),
+              QStringList({QStringLiteral("http://") + links::firstSiteHost,
+                           QStringLiteral("http://") + links::secondSiteHost
+                               + QStringLiteral("/pages/index.php?refid=ref7")}));
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(tray.shown);
     EXPECT_FALSE(form->trayGestures().busy());

@@ -21,8 +21,6 @@ QMarginsF expectedFrameMargins(QWidget *window)
     return FrameQuestion(window).answer();
 }
 
-void whenFrameDiffers(QWidget *, const QMarginsF &, std::function<void(const QMarginsF &)>)
-{
-}
+void whenFrameDiffers(QWidget *, const QMarginsF &, std::function<void(const QMarginsF &)>) {}
 
 } // namespace window_manager

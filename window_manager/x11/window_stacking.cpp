@@ -26,7 +26,8 @@ bool windowManagerNamed(xcb_connection_t *connection, xcb_window_t check, const 
 {
     const xcb_atom_t nameAtom = xcb::internAtom(connection, "_NET_WM_NAME");
     const auto length = static_cast<uint32_t>(std::strlen(name));
-    const auto cookie = xcb_get_property(connection, 0, check, nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, length / 4 + 2);
+    const auto cookie = xcb_get_property(connection, 0, check, nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                         length / 4 + 2);
     xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
     if (!reply)
         return false;
