@@ -40,6 +40,16 @@ LAUNCHERS = {
     "exo": (("exo-open",), lambda tool, entry: [tool, entry]),
 }
 
+# KDE's launchers find an entry by its id through the applications menu,
+# which Plasma 6 reads as plasma-applications.menu: its session sets the
+# prefix, and without it kstart finds no entry at all.
+PLASMA_LAUNCHERS = ("kio", "kstart")
+PLASMA_MENU = "/etc/xdg/menus/plasma-applications.menu"
+
+
+def plasma_session():
+    return {"XDG_MENU_PREFIX": "plasma-"} if os.path.exists(PLASMA_MENU) else {}
+
 
 def build_dir():
     path = os.environ.get("ZADARID_BUILD_DIR")
@@ -133,6 +143,8 @@ class InstallTest(DesktopTestCase):
         if tool is None:
             self.skipTest(f"none of {', '.join(names)} on this machine")
         with self.desktop(label=name) as desktop:
+            if name in PLASMA_LAUNCHERS:
+                desktop.env.update(plasma_session())
             folder = self.install_in_desktop(desktop)
             self.start_through(desktop, command(tool, entries(desktop.env)["menu"]), folder)
 
