@@ -11,15 +11,19 @@ namespace desktop {
 namespace {
 
 // Qt's XEmbed icon is a window of its own, which Qt names so: its X11
-// platform knows a tray icon's window by that name. Where no such window is
-// found, the icon counts as taken in, as where nothing can be looked at.
-bool xembedIconTakenIn(window_manager::TrayEmbedding &embedding)
+// platform knows a tray icon's window by that name. Whether a tray holds
+// that window follows what the window system tells anyway; Qt's own answer
+// may ask the window system at every call (Qt 6.8 does, a round trip and
+// more a tick), so it is asked only where there is no such window.
+bool xembedIconDrawn(window_manager::TrayEmbedding &embedding)
 {
     const QWindowList windows = QGuiApplication::allWindows();
     const auto icon = std::find_if(windows.cbegin(), windows.cend(), [](const QWindow *window) {
         return window->objectName() == QLatin1String("QSystemTrayIconSysWindow") && window->handle();
     });
-    return icon == windows.cend() || embedding.holds((*icon)->winId());
+    if (icon == windows.cend())
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    return embedding.holds((*icon)->winId());
 }
 
 } // namespace
@@ -145,7 +149,7 @@ bool QtTrayIcon::isDrawn()
     if (!isShown())
         return false;
     if (*m_host == TrayHostKind::XEmbed)
-        return QSystemTrayIcon::isSystemTrayAvailable() && xembedIconTakenIn(m_embedding);
+        return xembedIconDrawn(m_embedding);
     // The bus is asked without waiting, so that one that does not answer
     // never holds up the window or its count; the answer serves the next
     // check.

@@ -10,8 +10,8 @@ namespace window_manager {
 // inside a window of its own and mapped it there. A tray that holds the
 // tray's selection but answers nothing (its panel hangs) never does, and
 // the icon is then nowhere to be seen; one that ends takes the icon's
-// window out again. Where this cannot be looked at, the icon counts as
-// taken in.
+// window out again. Where the window system cannot be followed, the
+// answer is whether any tray is there.
 class TrayEmbedding {
 public:
     TrayEmbedding();

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QSystemTrayIcon>
 
 #include <cstdlib>
 
@@ -107,7 +108,7 @@ bool TrayEmbedding::holds(WId iconWindow)
     if (!m_watch) {
         xcb_connection_t *connection = xcb::connection();
         if (!connection)
-            return true;
+            return QSystemTrayIcon::isSystemTrayAvailable();
         m_watch = std::make_unique<Watch>(connection);
     }
     return m_watch->holds(static_cast<xcb_window_t>(iconWindow));
