@@ -118,7 +118,8 @@ run_inside() {
   mount -t proc proc "$root/proc"
   mount -t tmpfs -o mode=755,nosuid dev "$root/dev"
   local node name major minor
-  for node in "null 1 3" "zero 1 5" "full 1 7" "random 1 8" "urandom 1 9" "tty 5 0"; do
+  # fuse: the stalled-share suite mounts a file system of its own.
+  for node in "null 1 3" "zero 1 5" "full 1 7" "random 1 8" "urandom 1 9" "tty 5 0" "fuse 10 229"; do
     read -r name major minor <<<"$node"
     mknod -m 666 "$root/dev/$name" c "$major" "$minor"
   done
