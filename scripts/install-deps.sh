@@ -35,9 +35,14 @@ test_packages=(
   xfce4-panel xfconf xfwm4
   lxqt-panel lxqt-themes lxqt-qtplugin
   # The desktops of the end-to-end suites (tests/e2e/desktops): KDE Plasma,
-  # GNOME Shell, sway with waybar.
+  # GNOME Shell, sway with waybar, Cinnamon, MATE.
   plasma-workspace plasma-desktop kwin-x11
   gnome-shell gnome-shell-extension-appindicator
+  # Cinnamon, whose XApp status applet takes the icons that xapp-sn-watcher
+  # gathers; MATE's panel with its window manager, which reads the
+  # mouse settings of MATE's settings daemon.
+  cinnamon xapp-sn-watcher
+  mate-panel marco mate-settings-daemon-common
   sway waybar grim pkg-config libwayland-dev libxkbcommon-dev
   # The desktops' launchers that start the installed program from its menu
   # entry and at login, and the checkers of the entry and its description.

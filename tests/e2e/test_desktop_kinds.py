@@ -6,8 +6,10 @@ session; and every kind of desktop the suites start lacks none."""
 import unittest
 
 from desktop import BaseDesktop, Desktop, TrayShell
+from desktops.cinnamon import Cinnamon
 from desktops.gnome import GnomeShell
 from desktops.kde import Plasma
+from desktops.mate import Mate
 from desktops.sway import Sway
 
 
@@ -40,12 +42,12 @@ class DesktopKindsTest(unittest.TestCase):
                 desktop.close()
 
     def test_the_desktops_the_suites_start_lack_no_method(self):
-        for kind in (Desktop, Plasma, Sway, GnomeShell):
+        for kind in (Desktop, Plasma, Sway, GnomeShell, Cinnamon, Mate):
             with self.subTest(kind.__name__):
                 self.assertEqual(kind.__abstractmethods__, frozenset())
 
     def test_the_shells_are_desktops_with_a_tray_of_their_own(self):
-        for kind in (Plasma, Sway, GnomeShell):
+        for kind in (Plasma, Sway, GnomeShell, Cinnamon, Mate):
             with self.subTest(kind.__name__):
                 self.assertTrue(issubclass(kind, BaseDesktop) and issubclass(kind, TrayShell))
 

@@ -13,10 +13,12 @@ TREE_READER = os.path.join(_HERE, "a11y_tree.py")
 MENU_WATCHER = os.path.join(_HERE, "a11y_menus.py")
 
 
-def tree_of(desktop, pid):
+def tree_of(desktop, pid, depth=None):
     """The tree of the process's application on the desktop's accessibility
-    bus now, or None while it has none there."""
-    out = desktop.run(sys.executable, TREE_READER, str(pid), check=False, timeout=30)
+    bus now, or None while it has none there; depth: the levels read below
+    the application, when more than the reader's own."""
+    levels = [str(depth)] if depth else []
+    out = desktop.run(sys.executable, TREE_READER, str(pid), *levels, check=False, timeout=30)
     return json.loads(out) if out.strip() else None
 
 

@@ -159,13 +159,14 @@ class X11:
         return x - left, y - top, width + left + right, height + top + bottom
 
     def capture(self, window, region):
-        """Raw pixels of a region of a window, for telling frames apart:
-        three bytes a pixel (red, green, blue), row after row, whatever the
-        window's depth."""
+        """Raw pixels of a region of a window (None: the screen), for telling
+        frames apart: three bytes a pixel (red, green, blue), row after row,
+        whatever the window's depth."""
         x, y, width, height = region
 
         def ask(connection):
-            image = self._window(connection, window).get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+            target = self._root(connection) if window is None else self._window(connection, window)
+            image = target.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
             bits = next(form.bits_per_pixel for form in connection.display.info.pixmap_formats
                         if form.depth == image.depth)
             order = connection.display.info.image_byte_order
@@ -178,7 +179,7 @@ class X11:
             return bytes(pixels)
         pixels = self._ask(ask)
         if pixels is None:
-            raise Unreadable(f"window {window:#x} cannot be read")
+            raise Unreadable(f"{f'window {window:#x}' if window else 'the screen'} cannot be read")
         return pixels
 
     # ----- properties ------------------------------------------------------------

@@ -20,6 +20,9 @@ import time
 from desktop import wait_until
 
 MENU_ENTRIES = ["Pokaż formularz", "harnox.example", "pelmirov.example", "Koniec"]
+# The menu's rows with its separators, "-" each, where the shell tells them
+# (menu_rows).
+MENU_ROWS = ["Pokaż formularz", "-", "harnox.example", "pelmirov.example", "-", "Koniec"]
 GO_ADDRESS = "http://trelk.example/go?from=alert"
 
 
@@ -31,6 +34,8 @@ class TrayCycle:
     # Where a program cannot place its own window (native Wayland), the
     # place it comes back to is reported, not required.
     place_kept = True
+    # Whether the shell tells the menu's separators (menu_rows).
+    separators_told = False
 
     def session(self, label=""):
         name = self.id().split(".", 1)[-1] + (("-" + label) if label else "")
@@ -83,6 +88,8 @@ class TrayCycle:
             self.hide(desktop, window)
             desktop.open_menu()
             self.assertEqual(desktop.menu_entries(), MENU_ENTRIES)
+            if self.separators_told:
+                self.assertEqual(desktop.menu_rows(), MENU_ROWS)
             desktop.screenshot(f"{type(self).__name__}-menu.png")
             desktop.choose("Pokaż formularz")
             window = self.assert_back_in_place(desktop, place, "the window back from the menu")
