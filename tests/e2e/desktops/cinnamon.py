@@ -34,8 +34,9 @@ SETTINGS = [
      "['panel1:right:0:systray@cinnamon.org', 'panel1:right:1:xapp-status@cinnamon.org']"),
 ]
 
-# Cinnamon's run state once it has loaded its applets and shows its desktop.
-RUNNING = "(uint32 2,)"
+# Cinnamon's run state once it has loaded its applets and shows its desktop,
+# as gdbus prints it.
+RUNNING = "(2,)"
 
 
 def _autostart_command(entry):
