@@ -91,6 +91,8 @@ class Cinnamon(HostMenus, Desktop, TrayShell):
         return self
 
     def _running(self):
+        if self.cinnamon.poll() is not None:
+            raise RuntimeError(f"cinnamon ended with status {self.cinnamon.returncode} as it started")
         state = self.run("gdbus", "call", "--session", "--timeout", "5", "--dest", "org.Cinnamon",
                          "--object-path", "/org/Cinnamon", "--method", "org.Cinnamon.GetRunState", check=False)
         return state.strip() == RUNNING

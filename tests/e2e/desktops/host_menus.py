@@ -39,13 +39,16 @@ class HostMenus:
         self.wait_painted(wait_until(self._menu_window, 10, "the menu's window"))
 
     def _menu_window(self):
-        """The pop-up window that holds the last menu's first entry."""
+        """The pop-up window that holds the last menu's first entry: the
+        smallest, for a window manager may keep one of its own over the
+        whole screen (muffin's guard window, which takes no drawing)."""
         x, y = centre(self._menus()[-1][0]["extents"])
+        holding = []
         for window in self.viewable_windows():
             left, top, width, height = self.geometry(window)
             if self.override_redirect(window) and left <= x < left + width and top <= y < top + height:
-                return window
-        return None
+                holding.append((width * height, window))
+        return min(holding)[1] if holding else None
 
     def menu_rows(self):
         """The open menu's entries top to bottom, a separator as SEPARATOR."""
