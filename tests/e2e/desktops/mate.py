@@ -53,9 +53,10 @@ class Mate(HostMenus, Desktop, TrayShell):
 
     # ----- what the panel shows, as a screen reader reads it -----------------------
 
-    def _shown(self, role, name):
-        """The showing object of the panel of that role and name, or None."""
-        tree = tree_of(self, self.panel.pid, TREE_DEPTH)
+    def _shown(self, role, name, tree=None):
+        """The showing object of the panel of that role and name in its tree
+        (read now unless given), or None."""
+        tree = tree or tree_of(self, self.panel.pid, TREE_DEPTH)
         if tree is None:
             return None
         for node in nodes(tree):
@@ -74,15 +75,15 @@ class Mate(HostMenus, Desktop, TrayShell):
         # Where the button is once it stays put: the area lays its icons out
         # as they come.
         where = wait_until(settled(self._icon), 20, "the icon in the notification area")
-        area = self._shown("panel", AREA_NAME)
+        tree = tree_of(self, self.panel.pid, TREE_DEPTH)
+        area, icon = self._shown("panel", AREA_NAME, tree), self._shown("push button", TITLE, tree)
         x, y = centre(where)
         left, top, width, height = area["extents"] if area else (0, 0, 0, 0)
         if not (left <= x < left + width and top <= y < top + height):
             raise AssertionError(f"the icon at {where}, the notification area at {area and area['extents']}")
         # GTK gives a button's tooltip as its description.
-        tip = self._shown("push button", TITLE)["description"]
-        if tip != TITLE:
-            raise AssertionError(f"the icon's tip is {tip!r}")
+        if icon is None or icon["description"] != TITLE:
+            raise AssertionError(f"the icon's tip is {icon and icon['description']!r}, not {TITLE!r}")
         return x, y
 
     def wait_icon_gone(self):
