@@ -18,10 +18,11 @@ from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TITLE, Desktop
 from desktop.accessibility import nodes, tree_of
 from desktops.host_menus import HostMenus
 
-# What a Cinnamon session gives its programs; xapp-sn-watcher serves only
-# the desktops named in its settings, Cinnamon's among them.
+# What a Cinnamon session on X11 gives its programs; xapp-sn-watcher serves
+# only the desktops named in its settings, Cinnamon's among them, and
+# Cinnamon 6 starts only in a session of a type it knows.
 SESSION_ENVIRONMENT = {"XDG_CURRENT_DESKTOP": "X-Cinnamon", "XDG_SESSION_DESKTOP": "cinnamon",
-                       "DESKTOP_SESSION": "cinnamon"}
+                       "DESKTOP_SESSION": "cinnamon", "XDG_SESSION_TYPE": "x11"}
 # Xvfb's GLX with Mesa's software renderer draws Cinnamon's stage.
 SHELL_ENVIRONMENT = {"LIBGL_ALWAYS_SOFTWARE": "1"}
 
