@@ -465,6 +465,15 @@ class Servers:
 
     @staticmethod
     def signal_group(process, number):
+        """Signals the process group that process leads, while process is
+        ours still: running, or ended but not yet reaped, which keeps its
+        number. Once reaped, the number is free, and with processes started
+        by the hundred a second on a machine running suites side by side it
+        soon leads another suite's group (its X server, its window manager)
+        or anyone's. What of the group outlived its leader is found by its
+        HOME (_kill_strays)."""
+        if process.poll() is not None:
+            return
         try:
             os.killpg(process.pid, number)
         except (ProcessLookupError, PermissionError):
