@@ -14,7 +14,8 @@ come into sight. Everything is clicked with real input."""
 import configparser
 import shlex
 
-from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TITLE, Desktop, TrayShell, settled, wait_until
+from desktop import (RESPONSE_TIMEOUT, SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TITLE, Desktop, TrayShell, settled,
+                     wait_until)
 from desktop.accessibility import nodes, tree_of
 from desktops.host_menus import HostMenus
 
@@ -131,16 +132,16 @@ class Cinnamon(HostMenus, Desktop, TrayShell):
 
     def wait_icon_shown(self):
         self.move_pointer_away()
-        left, top, right, bottom = wait_until(settled(self._icon), 20, "the icon in the panel")
+        left, top, right, bottom = wait_until(settled(self._icon), RESPONSE_TIMEOUT, "the icon in the panel")
         x, y = (left + right) // 2, (top + bottom) // 2
         self.xdotool("mousemove", x, y)
-        wait_until(self._tip_shown, 10, "the icon's tip")
+        wait_until(self._tip_shown, RESPONSE_TIMEOUT, "the icon's tip")
         return x, y
 
     def wait_icon_gone(self):
-        wait_until(lambda: not self.status_notifier_items(), 10, "the icon to leave xapp-sn-watcher")
+        wait_until(lambda: not self.status_notifier_items(), RESPONSE_TIMEOUT, "the icon to leave xapp-sn-watcher")
         self.move_pointer_away()
-        wait_until(lambda: self._icon() is None, 10, "the panel to take the icon away")
+        wait_until(lambda: self._icon() is None, RESPONSE_TIMEOUT, "the panel to take the icon away")
 
     def back_to_window(self):
         self.click_at(*self.wait_icon_shown())

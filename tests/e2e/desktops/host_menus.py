@@ -6,7 +6,7 @@ GTK (Cinnamon's and MATE's)."""
 import json
 import sys
 
-from desktop import STARTUP_TIMEOUT, wait_until
+from desktop import RESPONSE_TIMEOUT, STARTUP_TIMEOUT, wait_until
 from desktop.accessibility import MENU_WATCHER
 
 # How a separator stands among the menu's rows.
@@ -35,8 +35,8 @@ class HostMenus:
         """A right click on the icon; returns once the menu is on the screen."""
         shown_before = len(self._menus())
         self.click_at(*self.wait_icon_shown(), button=3)
-        wait_until(lambda: len(self._menus()) > shown_before, 10, "the panel to show the program's menu")
-        self.wait_painted(wait_until(self._menu_window, 10, "the menu's window"))
+        wait_until(lambda: len(self._menus()) > shown_before, RESPONSE_TIMEOUT, "the panel to show the program's menu")
+        self.wait_painted(wait_until(self._menu_window, RESPONSE_TIMEOUT, "the menu's window"))
 
     def _menu_window(self):
         """The pop-up window that holds the last menu's first entry: the

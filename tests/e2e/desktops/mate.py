@@ -11,7 +11,7 @@ its own process, embedded in the panel: where it put the icon, and its tip,
 are read through AT-SPI below the panel, as a screen reader reads them;
 they are clicked with real input."""
 
-from desktop import STARTUP_TIMEOUT, TITLE, Desktop, TrayShell, settled, wait_until
+from desktop import RESPONSE_TIMEOUT, STARTUP_TIMEOUT, TITLE, Desktop, TrayShell, settled, wait_until
 from desktop.accessibility import nodes, tree_of
 from desktops.host_menus import HostMenus, centre
 
@@ -74,7 +74,7 @@ class Mate(HostMenus, Desktop, TrayShell):
     def wait_icon_shown(self):
         # Where the button is once it stays put: the area lays its icons out
         # as they come.
-        where = wait_until(settled(self._icon), 20, "the icon in the notification area")
+        where = wait_until(settled(self._icon), RESPONSE_TIMEOUT, "the icon in the notification area")
         tree = tree_of(self, self.panel.pid, TREE_DEPTH)
         area, icon = self._shown("panel", AREA_NAME, tree), self._shown("push button", TITLE, tree)
         x, y = centre(where)
@@ -87,8 +87,9 @@ class Mate(HostMenus, Desktop, TrayShell):
         return x, y
 
     def wait_icon_gone(self):
-        wait_until(lambda: not self.status_notifier_items(), 10, "the icon to leave the notification area's watcher")
-        wait_until(lambda: self._icon() is None, 10, "the notification area to take the icon away")
+        wait_until(lambda: not self.status_notifier_items(), RESPONSE_TIMEOUT,
+                   "the icon to leave the notification area's watcher")
+        wait_until(lambda: self._icon() is None, RESPONSE_TIMEOUT, "the notification area to take the icon away")
 
     def back_to_window(self):
         self.click_at(*self.wait_icon_shown())
