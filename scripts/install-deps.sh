@@ -19,6 +19,8 @@ test_packages=(
   libgtest-dev
   # The lint checks (tests/lint): the C++ code's format, the shell scripts.
   clang-format shellcheck
+  # The test command's three builds of one release compile the same sources.
+  ccache
   # The plain sound player (platform.cmake), which the tests' plain build builds.
   qt6-multimedia-dev
   # tint2 stands as the XEmbed tray: the one such tray all three releases have.
@@ -65,11 +67,17 @@ if [[ ${1:-} == --tests && $(. /etc/os-release && echo "${VERSION_ID:-}") == 12 
   packages+=(qml-module-qt-labs-platform qml-module-org-kde-kitemmodels)
 fi
 
+# One question to dpkg for the whole list: a package it does not know is
+# left out of its answer (and makes it fail), so is missing all the same.
+declare -A installed=()
+while read -r package status; do
+  if [[ $status == "install ok installed" ]]; then
+    installed[$package]=1
+  fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
+  [[ -n ${installed[$package]:-} ]] || missing+=("$package")
 done
 
 if ((${#missing[@]} == 0)); then
