@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what building and running the program needs;
 # with --tests, also what its tests need: the desktops, servers and tools they
-# start. Packages already present are left alone; nothing is fetched from
+# start; with --roots, only what makes and enters the other releases' roots
+# (scripts/test-other-release.sh). Packages already present are left alone; nothing is fetched from
 # elsewhere.
 set -euo pipefail
 
@@ -14,6 +15,10 @@ program_packages=(
   # font for its window, the desktop's opener for its links.
   qt6-qpa-plugins qt6-wayland fonts-dejavu-core xdg-utils
 )
+
+# The other releases' roots (scripts/test-other-release.sh): made by
+# mmdebstrap, their loopback brought up by ip.
+root_packages=(mmdebstrap iproute2)
 
 test_packages=(
   libgtest-dev
@@ -44,8 +49,7 @@ test_packages=(
   # The desktops' launchers that start the installed program from its menu
   # entry and at login, and the checkers of the entry and its description.
   kde-cli-tools exo-utils dex desktop-file-utils appstream
-  # The other releases' roots (scripts/test-other-release.sh).
-  mmdebstrap iproute2
+  "${root_packages[@]}"
   # The Python linter of tests/ and bench/ (tests/lint/), in Debian 12 and 13 alike.
   flake8
 )
@@ -54,8 +58,9 @@ packages=("${program_packages[@]}")
 case ${1:-} in
   "") ;;
   --tests) packages+=("${test_packages[@]}") ;;
+  --roots) packages=("${root_packages[@]}") ;;
   *)
-    echo "Usage: $0 [--tests]" >&2
+    echo "Usage: $0 [--tests | --roots]" >&2
     exit 2
     ;;
 esac
