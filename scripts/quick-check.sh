@@ -49,7 +49,9 @@ builds=("$build_dir" "$plain_dir" "$asan_dir")
     printf '%s:\n\t+cmake --build %s\n' "$dir" "$dir"
   done
 } >"$build_dir/all-builds.mk"
+started=$SECONDS
 make --no-print-directory -j "$jobs" -f "$build_dir/all-builds.mk"
+echo "The three builds took $((SECONDS - started)) s."
 
 run_tests "$build_dir" -L "$quick" "$@"
 run_tests "$plain_dir" -L "$quick" "$@"

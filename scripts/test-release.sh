@@ -11,11 +11,15 @@ cd "$(dirname "$0")/.." || exit
 build_dir=$1
 shift
 status=0
+started=$SECONDS
 scripts/quick-check.sh "$build_dir" "$@" || status=$?
+echo "The quick check took $((SECONDS - started)) s."
 # A build that failed leaves nothing to test end to end; failed unit tests
 # do not stop the suites.
 [[ -x $build_dir/app/vizozedidorizar ]] || exit "$status"
 cores=$(nproc)
 jobs=${ZADARID_TEST_JOBS:-$((cores > 1 ? cores / 2 : 1))}
+started=$SECONDS
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" -L '^e2e$' "$@" || status=$?
+echo "The end-to-end suites took $((SECONDS - started)) s, $jobs at a time."
 exit "$status"
