@@ -170,7 +170,10 @@ root=/var/cache/vizozedidorizar/$name-root
 mkdir -p "$(dirname "$root")"
 # Runs at once take turns: they share the root and its package database.
 exec {lock}>"$root.lock"
-flock "$lock"
+if ! flock --nonblock "$lock"; then
+  echo "Waiting for another run in the Debian $release root to end..."
+  flock "$lock"
+fi
 [[ -d $root ]] || make_root "$root"
 # The namespace keeps its mounts to itself once the root is a mount point of
 # its own, which it is not where / is none (a plain chroot, some containers):
