@@ -9,7 +9,7 @@ import re
 import sys
 import unittest
 
-from desktop import TARGET_BOX_HOLDS, TITLE, DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, STARTUP_TIMEOUT, TARGET_BOX_HOLDS, TITLE, DesktopTestCase, wait_until
 from desktop.accessibility import MENU_WATCHER, names, nodes, read_tree, top_level
 
 TRAY_MENU_ENTRIES = ["Pokaż formularz", "harnox.example", "pelmirov.example", "Koniec"]
@@ -77,15 +77,15 @@ class ScreenReaderTest(DesktopTestCase):
             # its buttons in Polish, whatever the locale.
             desktop.activate(window)
             desktop.click_control(window, "hideButton")
-            question = wait_until(lambda: top_level(read_tree(desktop, program), "alert"), 10,
+            question = wait_until(lambda: top_level(read_tree(desktop, program), "alert"), RESPONSE_TIMEOUT,
                                   "the question in the accessibility tree")
             self.assertEqual(question["name"], TITLE)
             self.assertEqual(names(question, "label"), [HIDE_QUESTION])
             self.assertEqual(names(question, "push button"), ["Tak", "Nie"])
-            dialog = wait_until(desktop.dialog, 10, "the question's window")
+            dialog = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the question's window")
             desktop.activate(dialog)
             desktop.key("Escape")
-            wait_until(lambda: top_level(read_tree(desktop, program), "alert") is None, 10,
+            wait_until(lambda: top_level(read_tree(desktop, program), "alert") is None, RESPONSE_TIMEOUT,
                        "the question to leave the tree")
 
             # The count, as it runs, is read from the two labels.
@@ -94,18 +94,18 @@ class ScreenReaderTest(DesktopTestCase):
             def counting():
                 labels = names(read_tree(desktop, program), "label")
                 return "0" in labels and any(re.fullmatch(r":(0[1-9]|[1-5]\d|60)", label) for label in labels)
-            wait_until(counting, 10, "the minutes and seconds labels to read the running count")
+            wait_until(counting, RESPONSE_TIMEOUT, "the minutes and seconds labels to read the running count")
 
             # The error box of a failed save reads its text and its OK button.
             os.mkdir(os.path.join(desktop.program_dir, "licz.txt"))
             desktop.run("wmctrl", "-c", TITLE)
-            error = wait_until(lambda: top_level(read_tree(desktop, program), "alert"), 10,
+            error = wait_until(lambda: top_level(read_tree(desktop, program), "alert"), RESPONSE_TIMEOUT,
                                "the error box in the accessibility tree")
             # The box has no icon: its empty icon label is all a reader skips.
             [prompt] = [name for name in names(error, "label") if name]
             self.assertTrue(prompt.startswith(SAVE_FAILED + ": "), prompt)
             self.assertEqual(names(error, "push button"), ["OK"])
-            desktop.activate(wait_until(desktop.dialog, 10, "the error box's window"))
+            desktop.activate(wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the error box's window"))
             desktop.key("Return")
             self.assertEnded(program)
 
@@ -119,7 +119,8 @@ class ScreenReaderTest(DesktopTestCase):
             desktop.env.update(ENGLISH)
             desktop.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
             desktop.spawn("a11y-menus", sys.executable, MENU_WATCHER)
-            wait_until(lambda: "ready" in desktop.log_text("a11y-menus"), 30, "the menu watcher to listen")
+            wait_until(lambda: "ready" in desktop.log_text("a11y-menus"), STARTUP_TIMEOUT,
+                       "the menu watcher to listen")
             program = desktop.start_program()
             window = desktop.wait_main_window()
             read_tree(desktop, program)
@@ -132,7 +133,7 @@ class ScreenReaderTest(DesktopTestCase):
                         if [entry["name"] for entry in entries] == TRAY_MENU_ENTRIES:
                             return entries
                 return None
-            entries = wait_until(read_menu, 15, "the tray menu's entries read from its event")
+            entries = wait_until(read_menu, RESPONSE_TIMEOUT, "the tray menu's entries read from its event")
             self.assertEqual({entry["role"] for entry in entries}, {"menu item"})
             # Where a reader's review cursor is taken: on the menu's window.
             x, y, width, height = desktop.geometry(menu)
@@ -165,7 +166,7 @@ class ScreenReaderTest(DesktopTestCase):
                 program = desktop.start_program()
                 window = desktop.wait_main_window()
                 read_tree(desktop, program)
-                out = desktop.run(sys.executable, "-c", APPLICATIONS_OF, str(program.pid), timeout=30)
+                out = desktop.run(sys.executable, "-c", APPLICATIONS_OF, str(program.pid), timeout=STARTUP_TIMEOUT)
                 if users_value is None:
                     self.assertEqual(json.loads(out), [TITLE])
 
@@ -192,7 +193,8 @@ class EditableTextTest(DesktopTestCase):
                      ("insert", TARGET_BOX_HOLDS - 1, "20"), ("set", TARGET_BOX_HOLDS, "9" * TARGET_BOX_HOLDS)]
             for how, length, kept in cases:
                 with self.subTest(how=how, length=length):
-                    desktop.run(sys.executable, "-c", SET_TEXT, str(program.pid), how, str(length), timeout=30)
+                    desktop.run(sys.executable, "-c", SET_TEXT, str(program.pid), how, str(length),
+                                timeout=STARTUP_TIMEOUT)
                     # Read after the call has returned: the program has acted on it.
                     self.assertEqual(len(box_text()), len(kept))
                     self.assertEqual(box_text(), kept)

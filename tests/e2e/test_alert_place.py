@@ -4,7 +4,7 @@ and onto the virtual desktop the user is on."""
 
 import unittest
 
-from desktop import TITLE, DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, TITLE, DesktopTestCase, wait_until
 
 # A minute: the shortest target, and the time the test has to change the
 # desktop under the program before the alert.
@@ -41,7 +41,7 @@ signal.pause()
 
 def shrink_screen(desktop, width, height):
     desktop.spawn("shrink-screen", "/usr/bin/python3", "-c", SHRINK_SCREEN, str(width), str(height))
-    wait_until(lambda: (desktop.work_area() or (0, 0, 0, 0))[2] == width, 10,
+    wait_until(lambda: (desktop.work_area() or (0, 0, 0, 0))[2] == width, RESPONSE_TIMEOUT,
                "the work area to shrink with the screen")
 
 
@@ -59,13 +59,14 @@ class ScreenShrunkTest(DesktopTestCase):
             window = desktop.wait_main_window()
             # Put on the right half: the monitor that goes away.
             desktop.xdotool("windowmove", window, 1400, 200)
-            wait_until(lambda: desktop.frame_geometry(window)[0] >= 1024, 10, "the window on the right half")
+            wait_until(lambda: desktop.frame_geometry(window)[0] >= 1024, RESPONSE_TIMEOUT,
+                       "the window on the right half")
             desktop.set_target(window, "1")
             desktop.hide_to_tray(window)
 
             shrink_screen(desktop, 1024, 768)
             question = wait_until(desktop.dialog, ALERT_TIMEOUT, "the alert's question")
-            shown = wait_until(desktop.main_window, 10, "the window at the alert")
+            shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window at the alert")
             desktop.wait_painted(shown)
             assert_within(self, desktop.frame_geometry(shown), desktop.work_area(), "the window")
             assert_within(self, desktop.frame_geometry(question), desktop.work_area(), "the question")
@@ -99,8 +100,9 @@ class VirtualDesktopsTest(DesktopTestCase):
             desktop.activate(window)
             desktop.press_hide_and_answer(window, "Return")
             desktop.click(desktop.wait_hidden_in_tray(window), 11, 11, repeat=2)
-            shown = wait_until(desktop.main_window, 10, "the window back from the tray")
-            wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), 10, "the window off the task list")
+            shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window back from the tray")
+            wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), RESPONSE_TIMEOUT,
+                       "the window off the task list")
             self.assertGreaterEqual(desktop.prop_numbers(None, "_NET_NUMBER_OF_DESKTOPS")[0], 2)
 
             desktop.set_target(shown, "1")
@@ -109,15 +111,16 @@ class VirtualDesktopsTest(DesktopTestCase):
             # The window sent to the second desktop; the user stays on the first.
             desktop.run("wmctrl", "-i", "-r", str(shown), "-t", "1")
             desktop.run("wmctrl", "-s", "0")
-            wait_until(lambda: desktop_of(desktop, shown) == 1 and current_desktop(desktop) == 0, 10,
+            wait_until(lambda: desktop_of(desktop, shown) == 1 and current_desktop(desktop) == 0, RESPONSE_TIMEOUT,
                        "the window on the second desktop, the first in use")
-            wait_until(lambda: desktop.map_state(shown) != "IsViewable", 10, "the window out of sight")
+            wait_until(lambda: desktop.map_state(shown) != "IsViewable", RESPONSE_TIMEOUT, "the window out of sight")
 
             question = wait_until(lambda: alert_question(desktop), ALERT_TIMEOUT, "the alert's question")
             in_use = current_desktop(desktop)
             for what, each in (("the window", shown), ("the question", question)):
-                wait_until(lambda: desktop_of(desktop, each) == in_use, 10, f"{what} on the desktop in use")
-                wait_until(lambda: desktop.map_state(each) == "IsViewable", 10, f"{what} in sight")
+                wait_until(lambda: desktop_of(desktop, each) == in_use, RESPONSE_TIMEOUT,
+                           f"{what} on the desktop in use")
+                wait_until(lambda: desktop.map_state(each) == "IsViewable", RESPONSE_TIMEOUT, f"{what} in sight")
 
 
 if __name__ == "__main__":

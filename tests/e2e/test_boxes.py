@@ -8,7 +8,7 @@ import os
 import re
 import unittest
 
-from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, TARGET_BOX_HOLDS, DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, SCREEN_HEIGHT, SCREEN_WIDTH, TARGET_BOX_HOLDS, DesktopTestCase, wait_until
 from desktop.accessibility import nodes, read_tree, top_level
 
 # Enough alerts to have caught, all but surely, a fault seen in one alert of
@@ -31,8 +31,8 @@ def alert_and_its_question(desktop, window):
     """Hides the window with a count of 0 minutes and waits for the alert:
     the window back and its question painted."""
     desktop.restart_and_hide(window)
-    question = wait_until(desktop.dialog, 15, "the alert's question")
-    shown = wait_until(desktop.main_window, 10, "the window back at the alert")
+    question = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the alert's question")
+    shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window back at the alert")
     desktop.wait_painted(question)
     return shown, question
 
@@ -40,11 +40,12 @@ def alert_and_its_question(desktop, window):
 def answer_no(desktop, question):
     desktop.activate(question)
     desktop.key("Escape")
-    wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+    wait_until(lambda: desktop.dialog() is None, RESPONSE_TIMEOUT, "the question to close")
 
 
 def assert_off_task_list(test, desktop, window, what):
-    wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(window), 10, f"{what} to be off the task list")
+    wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(window), RESPONSE_TIMEOUT,
+               f"{what} to be off the task list")
     test.assertNotIn("HIDDEN", desktop.net_wm_state(window), what)
 
 
@@ -56,7 +57,7 @@ def offer_on_clipboard(desktop, text):
         copied.write(text)
     desktop.spawn("xclip", "xclip", "-quiet", "-selection", "clipboard", path)
     wait_until(lambda: "UTF8_STRING" in desktop.run("xclip", "-o", "-selection", "clipboard", "-t", "TARGETS",
-                                                    check=False), 10, "the text on the clipboard")
+                                                    check=False), RESPONSE_TIMEOUT, "the text on the clipboard")
 
 
 class QuestionPlaceTest(DesktopTestCase):
@@ -81,7 +82,7 @@ class QuestionPlaceTest(DesktopTestCase):
             area_x, area_y, area_width, area_height = work_area(desktop)
             x, y, width, height = desktop.frame_geometry(window)
             desktop.xdotool("windowmove", "--sync", window, area_x + area_width - width - 4, y)
-            wait_until(lambda: desktop.frame_geometry(window)[0] > area_x + area_width - width - 40, 10,
+            wait_until(lambda: desktop.frame_geometry(window)[0] > area_x + area_width - width - 40, RESPONSE_TIMEOUT,
                        "the window to move to the right edge")
             window, question = alert_and_its_question(desktop, window)
             box = desktop.frame_geometry(question)
@@ -109,8 +110,8 @@ class OffTaskListTest(DesktopTestCase):
             icon = desktop.reach_tray_icon()
             desktop.move_pointer_away()
             desktop.click(icon, 11, 11, button=3)
-            desktop.choose_in_menu(wait_until(desktop.popup_menu, 10, "the tray menu to open"), 2)
-            failure = wait_until(desktop.dialog, 10, "the message that the site cannot be opened")
+            desktop.choose_in_menu(wait_until(desktop.popup_menu, RESPONSE_TIMEOUT, "the tray menu to open"), 2)
+            failure = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the message that the site cannot be opened")
             self.assertTrue(desktop.unmapped(window))
             assert_off_task_list(self, desktop, failure, "the message")
 
@@ -139,7 +140,7 @@ def answer_buttons(desktop, program):
         found = {node["name"]: node["extents"] for node in nodes(question or {"children": []})
                  if node["role"] == "push button"}
         return found if found.keys() == {"Tak", "Nie"} else None
-    return wait_until(buttons, 15, "the question's buttons in the accessibility tree")
+    return wait_until(buttons, RESPONSE_TIMEOUT, "the question's buttons in the accessibility tree")
 
 
 class LongTargetTest(DesktopTestCase):
@@ -164,7 +165,7 @@ class LongTargetTest(DesktopTestCase):
                 with self.subTest(name):
                     paste_as_target(desktop, window, text)
                     desktop.click_control(window, "restartButton")
-                    question = wait_until(desktop.dialog, 30, "the alert's question")
+                    question = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the alert's question")
                     try:
                         desktop.wait_painted(question)
                         frame = desktop.frame_geometry(question)
@@ -175,7 +176,7 @@ class LongTargetTest(DesktopTestCase):
                         # "Nie", clicked where it shows, answers.
                         x, y, width, height = buttons["Nie"]
                         desktop.click_at(x + width // 2, y + height // 2)
-                        wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+                        wait_until(lambda: desktop.dialog() is None, RESPONSE_TIMEOUT, "the question to close")
                     finally:
                         if desktop.dialog():
                             answer_no(desktop, question)
@@ -221,8 +222,8 @@ def back_from_one_trip_to_the_tray(desktop):
     window = desktop.wait_main_window()
     desktop.restart_and_hide(window)
     desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
-    window = wait_until(desktop.main_window, 10, "the window back from the tray")
-    wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+    window = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window back from the tray")
+    wait_until(lambda: not desktop.docked_icons(), RESPONSE_TIMEOUT, "the icon to leave the tray")
     return window
 
 
@@ -236,11 +237,11 @@ class MinimiseTest(DesktopTestCase):
             # none; its own command does what that button does.
             desktop.xdotool("windowminimize", window)
             icon = desktop.reach_tray_icon()
-            wait_until(lambda: desktop.unmapped(window), 10, "the window to leave the screen")
+            wait_until(lambda: desktop.unmapped(window), RESPONSE_TIMEOUT, "the window to leave the screen")
 
             desktop.click(icon, 11, 11, repeat=2)
-            shown = wait_until(desktop.main_window, 10, "the window back from the tray again")
-            wait_until(lambda: desktop.frame_geometry(shown) == place, 10, "the window in its place")
+            shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window back from the tray again")
+            wait_until(lambda: desktop.frame_geometry(shown) == place, RESPONSE_TIMEOUT, "the window in its place")
             self.assertEqual(desktop.wm_state(shown), "Normal")
             desktop.wait_count_running(shown)
 
@@ -251,17 +252,17 @@ class MinimiseTest(DesktopTestCase):
                 opener.write("exit 4\n")
             desktop.activate(window)
             desktop.click_control(window, "firstSiteButton")
-            box = wait_until(desktop.dialog, 10, "the message that the site cannot be opened")
+            box = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the message that the site cannot be opened")
 
             # openbox minimises the box and its window together.
             desktop.xdotool("windowminimize", box)
-            wait_until(lambda: desktop.wm_state(box) == "Iconic", 10, "the message minimised")
+            wait_until(lambda: desktop.wm_state(box) == "Iconic", RESPONSE_TIMEOUT, "the message minimised")
             wait_until(lambda: desktop.wm_state(box) == "Normal" and desktop.main_window() == window
-                       and desktop.wm_state(window) == "Normal", 10, "the message and its window back")
+                       and desktop.wm_state(window) == "Normal", RESPONSE_TIMEOUT, "the message and its window back")
             self.assertEqual(desktop.docked_icons(), [])
             desktop.activate(box)
             desktop.key("Return")
-            wait_until(lambda: desktop.dialog() is None, 10, "the message to close")
+            wait_until(lambda: desktop.dialog() is None, RESPONSE_TIMEOUT, "the message to close")
             desktop.wait_count_running(window)
 
     def test_window_minimised_after_the_tray_host_has_gone_stays_on_the_screen(self):
@@ -271,15 +272,15 @@ class MinimiseTest(DesktopTestCase):
 
             # Every change of the window's state, in order.
             desktop.spawn("wm-state", "xprop", "-spy", "-id", str(window), "WM_STATE")
-            wait_until(lambda: "Normal" in desktop.log_text("wm-state"), 10, "xprop to report the state")
+            wait_until(lambda: "Normal" in desktop.log_text("wm-state"), RESPONSE_TIMEOUT, "xprop to report the state")
 
             # With nowhere to go and no taskbar button, the window comes back.
             desktop.xdotool("windowminimize", window)
             wait_until(lambda: re.findall(r"window state: (\w+)", desktop.log_text("wm-state"))[-2:]
-                       == ["Iconic", "Normal"], 10, "the window minimised and back on the screen")
+                       == ["Iconic", "Normal"], RESPONSE_TIMEOUT, "the window minimised and back on the screen")
             self.assertEqual(desktop.main_window(), window)
             # The window manager sets the state before the window is drawn.
-            wait_until(lambda: desktop.map_state(window) == "IsViewable", 10, "the window on the screen")
+            wait_until(lambda: desktop.map_state(window) == "IsViewable", RESPONSE_TIMEOUT, "the window on the screen")
             desktop.wait_count_running(window)
 
 

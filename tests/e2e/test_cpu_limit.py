@@ -5,7 +5,7 @@ saved and status 0."""
 import shutil
 import unittest
 
-from desktop import DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, DesktopTestCase, wait_until
 
 
 class CpuLimitTest(DesktopTestCase):
@@ -35,7 +35,7 @@ class CpuLimitTest(DesktopTestCase):
                     if program.running():
                         raise
                 return not program.running()
-            wait_until(ended, 120, "the program to reach its soft CPU-time limit")
+            wait_until(ended, RESPONSE_TIMEOUT, "the program to reach its soft CPU-time limit")
 
             self.assertEnded(program)
             self.assertEqual(desktop.read_file("licz.txt"), b" 7 \r\n")

@@ -1,11 +1,16 @@
 """What a kind of desktop must provide, checked as a class is made, with no
 desktop started: a class that lacks one of the methods fails at once and
 names it, rather than a test failing on a missing method halfway through a
-session; and every kind of desktop the suites start lacks none."""
+session; and every kind of desktop the suites start lacks none. Also how a
+desktop ends what it started, which must never reach what another suite
+beside it started."""
 
+import signal
+import subprocess
 import unittest
 
 from desktop import BaseDesktop, Desktop, TrayShell
+from desktop.session import Servers
 from desktops.gnome import GnomeShell
 from desktops.kde import Plasma
 from desktops.sway import Sway
@@ -48,6 +53,33 @@ class DesktopKindsTest(unittest.TestCase):
         for kind in (Plasma, Sway, GnomeShell):
             with self.subTest(kind.__name__):
                 self.assertTrue(issubclass(kind, BaseDesktop) and issubclass(kind, TrayShell))
+
+
+class EndingTest(unittest.TestCase):
+    def test_a_group_is_signalled_while_its_leader_is_the_desktops_and_never_by_a_number_given_back(self):
+        for reaped in (False, True):
+            with self.subTest(reaped=reaped):
+                # Another group, as another suite's X server or window
+                # manager would be, running beside this desktop's.
+                other = subprocess.Popen(["sleep", "60"], start_new_session=True)
+                try:
+                    leader = other
+                    if reaped:
+                        # The desktop's own process ended and was reaped; its
+                        # number now leads the other group, as a number soon
+                        # does where processes start by the hundred a second.
+                        leader = subprocess.Popen(["true"], start_new_session=True)
+                        leader.wait()
+                        leader.pid = other.pid
+                    Servers.signal_group(leader, signal.SIGTERM)
+                    try:
+                        ended = other.wait(timeout=2) == -signal.SIGTERM
+                    except subprocess.TimeoutExpired:
+                        ended = False
+                    self.assertEqual(ended, not reaped)
+                finally:
+                    other.kill()
+                    other.wait()
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@ shell without the extension, where there is no tray."""
 
 import unittest
 
-from desktop import wait_until
+from desktop import RESPONSE_TIMEOUT, wait_until
 from desktops.gnome import GnomeShell
 from desktops.tray_cycle import TrayCycle
 
@@ -30,7 +30,7 @@ class GnomeSessionTest(TrayCycle, unittest.TestCase):
                 desktop.open_menu(button)
                 self.assertEqual(desktop.open_menu_entries(), MENU_WITH_SEPARATORS)
                 desktop.choose(site)
-                wait_until(lambda: address in desktop.opened()[opened:], 10, f"{site} to open")
+                wait_until(lambda: address in desktop.opened()[opened:], RESPONSE_TIMEOUT, f"{site} to open")
             self.assertEqual(desktop.opened()[opened:], [FIRST_SITE, SECOND_SITE])
             self.assertIsNone(desktop.main_window())
             desktop.wait_icon_shown()
@@ -51,10 +51,10 @@ class GnomeWithoutTrayTest(unittest.TestCase):
             desktop.start_program()
             window = desktop.wait_main_window()
             desktop.click_control(window, "hideButton")
-            question = wait_until(desktop.dialog, 10, "the question of Ukryj")
+            question = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the question of Ukryj")
             desktop.wait_in_front(question)
             desktop.key("Return")
-            wait_until(lambda: desktop.main_window() is None, 10, "the window to be minimised")
+            wait_until(lambda: desktop.main_window() is None, RESPONSE_TIMEOUT, "the window to be minimised")
             minimised = desktop.main_window(visible_only=False)
             self.assertTrue(minimised.minimized)
             self.assertFalse(minimised.skipTaskbar)

@@ -7,7 +7,7 @@ failing to reach the display."""
 import os
 import unittest
 
-from desktop import Desktop, wait_until
+from desktop import STARTUP_TIMEOUT, Desktop, wait_until
 from desktops.sway import Sway
 
 PROBE = "org.zadarid.DisplayProbe"
@@ -52,7 +52,7 @@ class SessionBusTest(unittest.TestCase):
             desktop.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
                         "/org/freedesktop/DBus", "org.freedesktop.DBus.StartServiceByName",
                         f"string:{PROBE}", "uint32:0", check=False, timeout=60)
-            answer = wait_until(lambda: read(result), 60, "the bus to start the probe")
+            answer = wait_until(lambda: read(result), STARTUP_TIMEOUT, "the bus to start the probe")
             self.assertEqual(answer, f"0 {desktop.display}",
                              "status of xdpyinfo and DISPLAY in a service the bus started")
 

@@ -5,7 +5,7 @@ sharp."""
 
 import unittest
 
-from desktop import CONTROLS, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, DesktopTestCase, wait_until
+from desktop import CONTROLS, RESPONSE_TIMEOUT, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, DesktopTestCase, wait_until
 
 CLIENT_SIZE = (271, 262)
 ADDRESSES = {
@@ -41,7 +41,8 @@ class ScaleTest(DesktopTestCase):
                 for button, address in ADDRESSES.items():
                     before = len(desktop.opened())
                     click(button)
-                    wait_until(lambda: len(desktop.opened()) > before, 10, f"{button} to open its address")
+                    wait_until(lambda: len(desktop.opened()) > before, RESPONSE_TIMEOUT,
+                               f"{button} to open its address")
                     self.assertEqual(desktop.opened()[before:], [address], button)
 
                 # So does the text box: what is typed there is saved at the close.

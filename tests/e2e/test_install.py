@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import TITLE, DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, TITLE, DesktopTestCase, wait_until
 
 SOURCES = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PROGRAM = "vizozedidorizar"
@@ -127,9 +127,9 @@ class InstallTest(DesktopTestCase):
         self.assertEqual(os.readlink(f"/proc/{pid}/cwd"), elsewhere)
         desktop.wait_painted(window)
         desktop.run("wmctrl", "-c", TITLE)
-        wait_until(lambda: read(os.path.join(folder, "licz.txt")) == b" 37 \r\n", 30,
+        wait_until(lambda: read(os.path.join(folder, "licz.txt")) == b" 37 \r\n", RESPONSE_TIMEOUT,
                    "the minutes saved in the installed folder")
-        wait_until(lambda: desktop.main_window(visible_only=False) is None, 30, "the window to go")
+        wait_until(lambda: desktop.main_window(visible_only=False) is None, RESPONSE_TIMEOUT, "the window to go")
         self.assertEqual(os.listdir(elsewhere), [])
 
     def install_in_desktop(self, desktop, *options, name=ODD_FOLDER):

@@ -5,7 +5,7 @@ it back, and the expiry alert still brings it up and asks."""
 import re
 import unittest
 
-from desktop import TITLE, DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, TITLE, DesktopTestCase, wait_until
 
 
 def restored(desktop, window, geometry):
@@ -24,8 +24,8 @@ def minimised_then_restored(states):
 
 
 def assert_minimised_on_task_list(test, desktop, window):
-    wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window to be minimised")
-    wait_until(lambda: "HIDDEN" in desktop.net_wm_state(window), 10, "_NET_WM_STATE_HIDDEN")
+    wait_until(lambda: desktop.wm_state(window) == "Iconic", RESPONSE_TIMEOUT, "the window to be minimised")
+    wait_until(lambda: "HIDDEN" in desktop.net_wm_state(window), RESPONSE_TIMEOUT, "_NET_WM_STATE_HIDDEN")
     test.assertNotIn("SKIP_TASKBAR", desktop.net_wm_state(window))
     test.assertIn(window, desktop.client_list())
 
@@ -41,7 +41,7 @@ class NoNotificationAreaTest(DesktopTestCase):
 
             # A task list activates the window through the window manager.
             desktop.xdotool("windowactivate", "--sync", window)
-            wait_until(lambda: restored(desktop, window, place), 10, "the window to be restored")
+            wait_until(lambda: restored(desktop, window, place), RESPONSE_TIMEOUT, "the window to be restored")
             self.assertEqual(desktop.main_window(), window)
             self.assertNotIn("HIDDEN", desktop.net_wm_state(window))
             desktop.wait_count_running(window)
@@ -52,7 +52,7 @@ class NoNotificationAreaTest(DesktopTestCase):
             self.assertIsNone(desktop.dialog(), "a question while counting")
 
             desktop.run("wmctrl", "-a", TITLE)
-            wait_until(lambda: restored(desktop, window, place), 10, "the window to be restored again")
+            wait_until(lambda: restored(desktop, window, place), RESPONSE_TIMEOUT, "the window to be restored again")
             desktop.wait_count_running(window)
 
     def test_alert_restores_the_minimised_window_and_asks(self):
@@ -65,14 +65,14 @@ class NoNotificationAreaTest(DesktopTestCase):
             opened = len(desktop.opened())
             # Every change of the window's state, in order.
             desktop.spawn("wm-state", "xprop", "-spy", "-id", str(window), "WM_STATE")
-            wait_until(lambda: "Normal" in desktop.log_text("wm-state"), 10, "xprop to report the state")
+            wait_until(lambda: "Normal" in desktop.log_text("wm-state"), RESPONSE_TIMEOUT, "xprop to report the state")
 
             desktop.restart_and_hide(window)
-            question = wait_until(desktop.dialog, 15, "the question to show")
-            wait_until(lambda: restored(desktop, window, place), 10, "the window to be restored")
+            question = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the question to show")
+            wait_until(lambda: restored(desktop, window, place), RESPONSE_TIMEOUT, "the window to be restored")
             self.assertEqual(desktop.main_window(), window)
             # xprop reports each change some moments after it happened.
-            wait_until(lambda: minimised_then_restored(recorded_states(desktop)), 10,
+            wait_until(lambda: minimised_then_restored(recorded_states(desktop)), RESPONSE_TIMEOUT,
                        "xprop to report the window minimised and then restored")
             self.assertEqual(desktop.transient_for(question), window)
             self.assertEqual(desktop.text(question, "_NET_WM_NAME"), TITLE)
@@ -82,7 +82,7 @@ class NoNotificationAreaTest(DesktopTestCase):
             # No: nothing is opened and the window stays.
             desktop.activate(question)
             desktop.key("Escape")
-            wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+            wait_until(lambda: desktop.dialog() is None, RESPONSE_TIMEOUT, "the question to close")
             self.assertEqual(desktop.opened()[opened:], [])
             self.assertTrue(program.running())
             self.assertEqual(desktop.wm_state(window), "Normal")
@@ -99,7 +99,7 @@ class NoNotificationAreaTest(DesktopTestCase):
                 desktop.press_hide_and_answer(window, "Return")
                 assert_minimised_on_task_list(self, desktop, window)
                 desktop.xdotool("windowactivate", "--sync", window)
-                wait_until(lambda: restored(desktop, window, place), 10, "the window to be restored")
+                wait_until(lambda: restored(desktop, window, place), RESPONSE_TIMEOUT, "the window to be restored")
 
                 # A notification area appears meanwhile: "Ukryj" now docks.
                 desktop.start_tray()
@@ -107,15 +107,16 @@ class NoNotificationAreaTest(DesktopTestCase):
                     desktop.set_target(window, "0")
                 desktop.restart_and_hide(window)
                 if way_back == "double click":
-                    wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
+                    wait_until(lambda: desktop.unmapped(window), RESPONSE_TIMEOUT, "the window to unmap")
                     desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
 
-                wait_until(lambda: desktop.map_state(window) == "IsViewable", 10, "the window to map")
-                wait_until(lambda: desktop.wm_state(window) == "Normal", 10, "the window to come back normal")
+                wait_until(lambda: desktop.map_state(window) == "IsViewable", RESPONSE_TIMEOUT, "the window to map")
+                wait_until(lambda: desktop.wm_state(window) == "Normal", RESPONSE_TIMEOUT,
+                           "the window to come back normal")
                 self.assertNotIn("HIDDEN", desktop.net_wm_state(window))
                 self.assertEqual(desktop.main_window(), window)
                 if way_back == "alert":
-                    wait_until(desktop.dialog, 10, "the question to show")
+                    wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the question to show")
                 else:
                     desktop.wait_count_running(window)
 

@@ -4,7 +4,7 @@ environment, and what the user sees when it cannot open an address."""
 import os
 import unittest
 
-from desktop import TITLE, DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, STARTUP_TIMEOUT, TITLE, DesktopTestCase, wait_until
 
 FIRST_SITE = "http://harnox.example"
 SECOND_SITE = "http://pelmirov.example/pages/index.php?refid="
@@ -35,7 +35,7 @@ def hold_second_site(desktop, then):
 
 class OpenerTest(DesktopTestCase):
     def wait_dialog(self, desktop):
-        return wait_until(desktop.dialog, 10, "a message box")
+        return wait_until(desktop.dialog, RESPONSE_TIMEOUT, "a message box")
 
     def open_second_site_held(self, desktop, then):
         """Starts the program and clicks the second site's button with a
@@ -47,7 +47,7 @@ class OpenerTest(DesktopTestCase):
         window = desktop.wait_main_window()
         desktop.activate(window)
         desktop.click_control(window, "secondSiteButton")
-        wait_until(lambda: os.path.exists(release + ".pid"), 10, "the opener to start")
+        wait_until(lambda: os.path.exists(release + ".pid"), STARTUP_TIMEOUT, "the opener to start")
         return window, release
 
     def answer_yes_at_the_alert(self, desktop):
@@ -58,7 +58,7 @@ class OpenerTest(DesktopTestCase):
         question = self.wait_dialog(desktop)
         desktop.activate(question)
         desktop.key("Return")
-        wait_until(lambda: desktop.dialog() != question, 10, "the question to close")
+        wait_until(lambda: desktop.dialog() != question, RESPONSE_TIMEOUT, "the question to close")
         return window
 
     def answer_one_error_box(self, desktop, window, box):
@@ -68,7 +68,7 @@ class OpenerTest(DesktopTestCase):
         self.assertEqual(desktop.transient_for(box), window)
         desktop.activate(box)
         desktop.key("Return")
-        wait_until(lambda: desktop.dialog() is None, 10, "the message box to close")
+        wait_until(lambda: desktop.dialog() is None, RESPONSE_TIMEOUT, "the message box to close")
         desktop.activate(window)
         desktop.click_control(window, "targetMinutesBox")
         desktop.key("ctrl+a", "BackSpace")
@@ -88,7 +88,7 @@ class OpenerTest(DesktopTestCase):
             window = desktop.wait_main_window()
             desktop.activate(window)
             desktop.click_control(window, "secondSiteButton")
-            line = wait_until(lambda: desktop.opened(), 10, "the opener to be called")[0]
+            line = wait_until(lambda: desktop.opened(), RESPONSE_TIMEOUT, "the opener to be called")[0]
             # The program's own QT_XCB_NO_MITSHM stays with the program.
             self.assertEqual(line, f"1|unset|{SECOND_SITE}{hostile_id}")
             self.assertFalse(os.path.exists(marker), "a shell ran part of the address")
@@ -105,10 +105,11 @@ class OpenerTest(DesktopTestCase):
             window = desktop.wait_main_window()
             desktop.activate(window)
             desktop.click_control(window, "secondSiteButton")
-            wait_until(lambda: len(opened_bytes(desktop)) == 1, 10, "the second site to reach the opener")
+            wait_until(lambda: len(opened_bytes(desktop)) == 1, RESPONSE_TIMEOUT, "the second site to reach the opener")
             self.answer_yes_at_the_alert(desktop)
             go_line = b"1|unset|http://trelk.example/" + latin2
-            wait_until(lambda: go_line in opened_bytes(desktop), 10, "go.txt's address to reach the opener")
+            wait_until(lambda: go_line in opened_bytes(desktop), RESPONSE_TIMEOUT,
+                       "go.txt's address to reach the opener")
             # Less the first site's lines, which only mark the input barriers.
             barrier = b"1|unset|" + FIRST_SITE.encode()
             self.assertEqual([line for line in opened_bytes(desktop) if line != barrier], [
@@ -123,7 +124,7 @@ class OpenerTest(DesktopTestCase):
             window = desktop.wait_main_window()
             desktop.activate(window)
             desktop.click_control(window, "firstSiteButton")
-            line = wait_until(lambda: desktop.opened(), 10, "the opener to be called")[0]
+            line = wait_until(lambda: desktop.opened(), RESPONSE_TIMEOUT, "the opener to be called")[0]
             self.assertEqual(line, f"1|0|{FIRST_SITE}")
 
     def test_a_local_page_in_go_txt_is_opened(self):
@@ -134,7 +135,7 @@ class OpenerTest(DesktopTestCase):
             desktop.write_file("go.txt", page.encode() + b"\r\n")
             desktop.start_program()
             window = self.answer_yes_at_the_alert(desktop)
-            wait_until(lambda: f"1|unset|{page}" in desktop.opened(), 10, "the page to reach the opener")
+            wait_until(lambda: f"1|unset|{page}" in desktop.opened(), RESPONSE_TIMEOUT, "the page to reach the opener")
             desktop.barrier(window)
             self.assertIsNone(desktop.dialog())
 
@@ -173,7 +174,7 @@ class OpenerTest(DesktopTestCase):
             question = self.wait_dialog(desktop)
             desktop.activate(question)
             desktop.key("Return")
-            box = wait_until(lambda: desktop.dialog() if desktop.dialog() != question else None, 10,
+            box = wait_until(lambda: desktop.dialog() if desktop.dialog() != question else None, RESPONSE_TIMEOUT,
                              "the error box after the question")
             self.answer_one_error_box(desktop, window, box)
 
@@ -198,7 +199,7 @@ class OpenerTest(DesktopTestCase):
             self.assertTrue(running(opener), "the program's end took the opener with it")
             with open(release, "w"):
                 pass
-            wait_until(lambda: not running(opener), 10, "the released opener to end")
+            wait_until(lambda: not running(opener), RESPONSE_TIMEOUT, "the released opener to end")
 
 
 def opened_bytes(desktop):

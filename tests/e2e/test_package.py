@@ -9,7 +9,7 @@ import tarfile
 import tempfile
 import unittest
 
-from desktop import TITLE, DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, TITLE, DesktopTestCase, wait_until
 
 PROGRAM = "vizozedidorizar"
 # What a program folder holds before the program first runs.
@@ -118,13 +118,14 @@ class PackageTest(DesktopTestCase):
                     # program, not the build's.
                     desktop.click_control(window, "restartButton")
                     module = os.path.join(folder, "libzadarid_alert_sound.so")
-                    wait_until(lambda: module in mapped_files(pid), 10, "the sound player to load")
+                    wait_until(lambda: module in mapped_files(pid), RESPONSE_TIMEOUT, "the sound player to load")
                     self.assertEqual([path for path in mapped_files(pid) if "zadarid_alert_sound" in path],
                                      [module])
                     desktop.run("wmctrl", "-c", TITLE)
                     saved = os.path.join(folder, "licz.txt")
-                    wait_until(lambda: os.path.exists(saved), 30, "the minutes saved beside the program")
-                    wait_until(lambda: desktop.main_window(visible_only=False) is None, 30, "the window to go")
+                    wait_until(lambda: os.path.exists(saved), RESPONSE_TIMEOUT, "the minutes saved beside the program")
+                    wait_until(lambda: desktop.main_window(visible_only=False) is None, RESPONSE_TIMEOUT,
+                               "the window to go")
                     with open(saved, "rb") as minutes:
                         self.assertEqual(minutes.read(), b" 20 \r\n")
                     self.assertFalse(os.path.exists(os.path.join(desktop.root, "licz.txt")))

@@ -7,7 +7,7 @@ import sys
 import time
 import unittest
 
-from desktop import DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, DesktopTestCase, wait_until
 
 FIRST_SITE = "http://harnox.example"
 SECOND_SITE = "http://pelmirov.example/pages/index.php?refid=ref7"
@@ -52,7 +52,7 @@ class PanelIcon:
             settled = (area, picture) if area and area == previous[0] else None
             previous[0] = area
             return settled
-        area, picture = wait_until(drawn_and_settled, 15, "the panel to draw the icon")
+        area, picture = wait_until(drawn_and_settled, RESPONSE_TIMEOUT, "the panel to draw the icon")
         drawing = self.cut(picture, area)
         if self.first_drawing is None:
             self.first_drawing = drawing
@@ -67,7 +67,7 @@ class PanelIcon:
                 for row in range(top, bottom + 1)]
 
     def wait_gone(self):
-        wait_until(lambda: self.changed_area(self.picture()) is None, 10, "the icon to leave the panel")
+        wait_until(lambda: self.changed_area(self.picture()) is None, RESPONSE_TIMEOUT, "the icon to leave the panel")
 
     def click(self, button):
         x, y = self.wait_shown()
@@ -76,7 +76,7 @@ class PanelIcon:
 
     def open_menu(self):
         self.click(3)
-        menu = wait_until(self.desktop.host_menu, 10, "the panel to show the program's menu")
+        menu = wait_until(self.desktop.host_menu, RESPONSE_TIMEOUT, "the panel to show the program's menu")
         self.desktop.wait_painted(menu)
         return menu
 
@@ -88,12 +88,12 @@ class PanelTests:
 
     def hide(self, desktop, window):
         desktop.restart_and_hide(window)
-        wait_until(lambda: desktop.unmapped(window), 10, "the window to hide")
-        wait_until(desktop.status_notifier_items, 10, "the icon to register with the panel's watcher")
+        wait_until(lambda: desktop.unmapped(window), RESPONSE_TIMEOUT, "the window to hide")
+        wait_until(desktop.status_notifier_items, RESPONSE_TIMEOUT, "the icon to register with the panel's watcher")
 
     def assert_back(self, desktop, icon):
-        shown = wait_until(desktop.main_window, 10, "the window to come back")
-        wait_until(lambda: not desktop.status_notifier_items(), 10, "the icon to leave the watcher")
+        shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window to come back")
+        wait_until(lambda: not desktop.status_notifier_items(), RESPONSE_TIMEOUT, "the icon to leave the watcher")
         icon.wait_gone()
         desktop.wait_count_running(shown)
         return shown
@@ -115,10 +115,10 @@ class PanelTests:
             menu = icon.open_menu()
             desktop.screenshot(f"{self.panel}-panel-menu.png")
             desktop.choose_in_menu(menu, 2)
-            wait_until(lambda: len(desktop.opened()) > opened, 10, "the first site to open")
-            wait_until(lambda: desktop.host_menu() is None, 10, "the menu to close")
+            wait_until(lambda: len(desktop.opened()) > opened, RESPONSE_TIMEOUT, "the first site to open")
+            wait_until(lambda: desktop.host_menu() is None, RESPONSE_TIMEOUT, "the menu to close")
             desktop.choose_in_menu(icon.open_menu(), 3)
-            wait_until(lambda: len(desktop.opened()) > opened + 1, 10, "the second site to open")
+            wait_until(lambda: len(desktop.opened()) > opened + 1, RESPONSE_TIMEOUT, "the second site to open")
             self.assertEqual(desktop.opened()[opened:], [FIRST_SITE, SECOND_SITE])
             self.assertTrue(desktop.unmapped(window))
 
@@ -134,7 +134,7 @@ class PanelTests:
             print(f'{self.panel}: the program ended {time.monotonic() - chosen:.2f} s after "Koniec"',
                   file=sys.stderr)
             self.assertEqual(desktop.read_file("licz.txt"), b" 7 \r\n")
-            wait_until(lambda: not desktop.status_notifier_items(), 10, "the icon to leave the watcher")
+            wait_until(lambda: not desktop.status_notifier_items(), RESPONSE_TIMEOUT, "the icon to leave the watcher")
 
     def test_alert_takes_the_icon_off_the_panel_and_asks(self):
         with self.desktop(panel=self.panel) as desktop:
@@ -143,9 +143,9 @@ class PanelTests:
             desktop.set_target(window, "0")
             icon = PanelIcon(desktop)
             desktop.restart_and_hide(window)
-            wait_until(desktop.dialog, 15, "the question to show")
-            wait_until(desktop.main_window, 10, "the window to come back")
-            wait_until(lambda: not desktop.status_notifier_items(), 10, "the icon to leave the watcher")
+            wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the question to show")
+            wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window to come back")
+            wait_until(lambda: not desktop.status_notifier_items(), RESPONSE_TIMEOUT, "the icon to leave the watcher")
             icon.wait_gone()
             self.assertTrue(program.running())
 

@@ -8,7 +8,8 @@ import shutil
 import subprocess
 import unittest
 
-from desktop import TITLE, DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, TITLE, DesktopTestCase, wait_until
+from desktop.steps import answer
 
 
 def tasks_of_uid(uid):
@@ -112,28 +113,21 @@ class ProcessLimitTest(DesktopTestCase):
             program, window = self.start_as(desktop, uid)
             desktop.set_target(window, "0")
             opened = len(desktop.opened())
-            settled = wait_until(lambda: settled_count(program.pid, uid), 10, "the program to be idle")
+            settled = wait_until(lambda: settled_count(program.pid, uid), RESPONSE_TIMEOUT, "the program to be idle")
 
             # Room for the opener's process, none for a thread beside it.
             limit_processes(program.pid, uid, settled + 1)
             desktop.click_control(window, "firstSiteButton")
-            box = wait_until(lambda: desktop.dialog() or not program.running(), 10, "the opener's error box")
-            self.assertTrue(program.running(), program.log())
+            answer(desktop, "Return", "the opener's error box")
             self.assertEqual(len(desktop.opened()), opened, "a page was opened")
-            desktop.activate(box)
-            desktop.key("Return")
-            wait_until(lambda: desktop.dialog() is None, 10, "the error box to close")
 
             # No room at all: the alert comes silent.
-            wait_until(lambda: settled_count(program.pid, uid) == settled, 10, "the opener's waiter to end")
+            wait_until(lambda: settled_count(program.pid, uid) == settled, RESPONSE_TIMEOUT,
+                       "the opener's waiter to end")
             limit_processes(program.pid, uid, settled)
             desktop.activate(window)
             desktop.click_control(window, "restartButton")
-            question = wait_until(lambda: desktop.dialog() or not program.running(), 10, "the alert's question")
-            self.assertTrue(program.running(), program.log())
-            desktop.activate(question)
-            desktop.key("Escape")
-            wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+            answer(desktop, "Escape")
 
             desktop.run("wmctrl", "-c", TITLE)
             self.assertEnded(program)

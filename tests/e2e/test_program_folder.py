@@ -12,7 +12,7 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import SOUND_MODULE, DesktopTestCase, required_path, wait_until
+from desktop import RESPONSE_TIMEOUT, SOUND_MODULE, STARTUP_TIMEOUT, DesktopTestCase, required_path, wait_until
 
 SAVE_FAILED = "Nie można zapisać pliku licz.txt"
 
@@ -37,7 +37,7 @@ class ProgramFolderTest(DesktopTestCase):
             window = desktop.wait_main_window()
             desktop.activate(window)
             desktop.click_control(window, "secondSiteButton")
-            wait_until(desktop.opened, 10, "the second site's address to be opened")
+            wait_until(desktop.opened, RESPONSE_TIMEOUT, "the second site's address to be opened")
             self.assertEqual(desktop.opened(), ["http://pelmirov.example/pages/index.php?refid=abc"])
             desktop.run("wmctrl", "-i", "-c", hex(window))
             self.assertEnded(program)
@@ -95,7 +95,7 @@ class ProgramFolderTest(DesktopTestCase):
             desktop.key("ctrl+a", "BackSpace")
             desktop.type_text("30")
             desktop.run("wmctrl", "-i", "-c", hex(window))
-            message = wait_until(desktop.dialog, 10, "the failed-save message")
+            message = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the failed-save message")
             desktop.activate(message)
             desktop.key("Return")
             self.assertEnded(program)
@@ -119,7 +119,7 @@ class ProgramFolderTest(DesktopTestCase):
             program = desktop.start_program()
             window = desktop.wait_main_window()
             desktop.run("wmctrl", "-i", "-c", hex(window))
-            wait_until(desktop.dialog, 10, "the failed-save message")
+            wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the failed-save message")
             program.process.send_signal(signal.SIGTERM)
             self.assertEnded(program)
 
@@ -183,7 +183,7 @@ class ProgramFolderTest(DesktopTestCase):
                                                                "XDG_RUNTIME_DIR": folder})):
             with self.subTest(display=label):
                 result = subprocess.run([program], env={**base, **extra}, stdin=subprocess.DEVNULL,
-                                        capture_output=True, timeout=30)
+                                        capture_output=True, timeout=STARTUP_TIMEOUT)
                 self.assertEqual(result.returncode, 1, result.stderr)
                 lines = result.stderr.decode().splitlines()
                 self.assertEqual(len(lines), 1, lines)

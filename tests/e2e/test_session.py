@@ -4,7 +4,7 @@ own (tests/e2e/minimal_session_manager.cpp)."""
 import signal
 import unittest
 
-from desktop import DesktopTestCase, required_path, wait_until
+from desktop import RESPONSE_TIMEOUT, DesktopTestCase, required_path, wait_until
 
 # The restart style hint a client sets so that it is not started again.
 SM_RESTART_NEVER = 3
@@ -21,10 +21,10 @@ def join_session(desktop):
     address = wait_until(lambda: next((line.split("=", 1)[1] for line in
                                        desktop.log_text("session-manager").splitlines()
                                        if line.startswith("SESSION_MANAGER=")), None),
-                         10, "the session manager to listen")
+                         RESPONSE_TIMEOUT, "the session manager to listen")
     program = desktop.start_program(env={"SESSION_MANAGER": address})
     window = desktop.wait_main_window()
-    wait_until(lambda: manager_said(desktop, "registered"), 10, "the program to join the session")
+    wait_until(lambda: manager_said(desktop, "registered"), RESPONSE_TIMEOUT, "the program to join the session")
     return manager, program, window
 
 
@@ -38,7 +38,7 @@ class SessionTest(DesktopTestCase):
 
             desktop.set_target(window, "37")
             manager.send_signal(signal.SIGUSR1)
-            wait_until(lambda: said("save-yourself-done 1"), 10, "the program to finish its checkpoint")
+            wait_until(lambda: said("save-yourself-done 1"), RESPONSE_TIMEOUT, "the program to finish its checkpoint")
             self.assertEqual(desktop.read_file("licz.txt"), b" 37 \r\n")
             self.assertTrue(said(f"restart-style-hint {SM_RESTART_NEVER}"),
                             desktop.log_text("session-manager"))
@@ -51,7 +51,7 @@ class SessionTest(DesktopTestCase):
             # A logout that another program cancels: saved, and still there.
             desktop.set_target(window, "39")
             manager.send_signal(signal.SIGRTMIN)
-            wait_until(lambda: said("logout-cancelled"), 10, "the logout to be cancelled")
+            wait_until(lambda: said("logout-cancelled"), RESPONSE_TIMEOUT, "the logout to be cancelled")
             self.assertEqual(desktop.read_file("licz.txt"), b" 39 \r\n")
             desktop.wait_count_running(window)
             self.assertTrue(program.running(), program.log())
@@ -69,7 +69,7 @@ class SessionTest(DesktopTestCase):
             desktop.click_control(window, "restartButton")
             desktop.wait_count_running(window)
             manager.kill()
-            manager.wait(timeout=10)
+            manager.wait(timeout=RESPONSE_TIMEOUT)
 
             # No logout: the count goes on and the window takes input.
             desktop.wait_count_running(window)

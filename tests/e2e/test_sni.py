@@ -12,7 +12,7 @@ import unittest
 
 from gi.repository import Gio, GLib
 
-from desktop import STARTUP_TIMEOUT, TITLE, DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, STARTUP_TIMEOUT, TITLE, DesktopTestCase, wait_until
 from desktop.panels import STATUS_NOTIFIER_WATCHER as WATCHER, WATCHER_PROGRAM
 
 WATCHER_PATH = "/StatusNotifierWatcher"
@@ -60,7 +60,7 @@ class Host:
         """The desktop's host and watcher go away, as when its panel ends."""
         self.close()
         self.watcher.terminate()
-        self.watcher.wait(timeout=10)
+        self.watcher.wait(timeout=RESPONSE_TIMEOUT)
 
     def gdbus(self, service, path, method, *args):
         """Calls a method the way a host does; fails when the call is not
@@ -80,7 +80,7 @@ class Host:
 
     def wait_item(self):
         """The one registered item as (bus name, object path)."""
-        items = wait_until(self.items, 10, "the program's item to register with the watcher")
+        items = wait_until(self.items, RESPONSE_TIMEOUT, "the program's item to register with the watcher")
         self.assert_one(items)
         service, path = items[0].split("/", 1)
         return service, "/" + path
@@ -128,7 +128,7 @@ class StatusNotifierItemTest(DesktopTestCase):
             window = desktop.wait_main_window()
             desktop.restart_and_hide(window)
             host.wait_item()
-            wait_until(lambda: desktop.unmapped(window), 10, "the window to hide")
+            wait_until(lambda: desktop.unmapped(window), RESPONSE_TIMEOUT, "the window to hide")
 
             host.end()
             desktop.wait_minimised_on_task_list(window)
@@ -136,7 +136,7 @@ class StatusNotifierItemTest(DesktopTestCase):
             host = Host(desktop)
             try:
                 host.wait_item()
-                wait_until(lambda: window not in desktop.client_list(), 10, "the window back in the tray")
+                wait_until(lambda: window not in desktop.client_list(), RESPONSE_TIMEOUT, "the window back in the tray")
             finally:
                 host.close()
 
@@ -151,16 +151,16 @@ class StatusNotifierItemTest(DesktopTestCase):
                 # tick that waited on the bus would hold it up.
                 desktop.set_target(window, "0")
                 desktop.restart_and_hide(window)
-                question = wait_until(desktop.dialog, 10, "the alert's question")
+                question = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the alert's question")
                 desktop.activate(question)
                 desktop.key("Escape")
-                wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+                wait_until(lambda: desktop.dialog() is None, RESPONSE_TIMEOUT, "the question to close")
 
                 # Stopped: "Ukryj" asks, and with no tray that answers the
                 # window goes to the task list.
                 desktop.activate(window)
                 desktop.press_hide_and_answer(window, "Return")
-                wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window to be minimised")
+                wait_until(lambda: desktop.wm_state(window) == "Iconic", RESPONSE_TIMEOUT, "the window to be minimised")
                 self.assertIn(window, desktop.client_list())
                 self.assertNotIn("SKIP_TASKBAR", desktop.net_wm_state(window))
             finally:
@@ -178,7 +178,7 @@ class StatusNotifierItemTest(DesktopTestCase):
                 window = desktop.wait_main_window()
                 desktop.restart_and_hide(window)
                 choice = wait_until(lambda: re.search(r"D-Bus tray available: (true|false)", program.log()),
-                                    10, "Qt to say which tray it takes")
+                                    RESPONSE_TIMEOUT, "Qt to say which tray it takes")
                 if choice.group(1) == "true":
                     self.run_item_that_no_host_draws(desktop, host, window)
                 else:
@@ -188,38 +188,39 @@ class StatusNotifierItemTest(DesktopTestCase):
 
     def run_item_that_no_host_draws(self, desktop, host, window):
         # Nothing would draw the icon: the window goes to the task list.
-        wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window to be minimised")
+        wait_until(lambda: desktop.wm_state(window) == "Iconic", RESPONSE_TIMEOUT, "the window to be minimised")
         self.assertIn(window, desktop.client_list())
         self.assertEqual(desktop.docked_icons(), [])
-        wait_until(lambda: not host.items(), 10, "no item to stay with the watcher")
+        wait_until(lambda: not host.items(), RESPONSE_TIMEOUT, "no item to stay with the watcher")
         # Once a host has come, "Ukryj" puts the icon there, with its menu.
         host.register()
         desktop.activate(window)
-        wait_until(lambda: desktop.wm_state(window) == "Normal", 10, "the window to come back from the task list")
+        wait_until(lambda: desktop.wm_state(window) == "Normal", RESPONSE_TIMEOUT,
+                   "the window to come back from the task list")
         desktop.restart_and_hide(window)
         item = host.wait_item()
-        wait_until(lambda: desktop.unmapped(window), 10, "the window to hide")
+        wait_until(lambda: desktop.unmapped(window), RESPONSE_TIMEOUT, "the window to hide")
         entries = host.menu_entries(item[0], host.item_property(item, "Menu"))
         self.assertEqual(entries[0][1], "Pokaż formularz")
 
     def run_xembed_for_the_run(self, desktop, host):
-        wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")
+        wait_until(desktop.docked_icons, RESPONSE_TIMEOUT, "the icon to dock in the tray")
         host.register()
         for attempt in range(2):
-            icon = wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")[0]
+            icon = wait_until(desktop.docked_icons, RESPONSE_TIMEOUT, "the icon to dock in the tray")[0]
             self.assertEqual(host.items(), [], attempt)
             # The icon keeps the XEmbed tray's gestures: the double click is
             # the way back.
             desktop.click(icon, 11, 11, repeat=2)
-            window = wait_until(desktop.main_window, 10, "the window to come back")
-            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            window = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window to come back")
+            wait_until(lambda: not desktop.docked_icons(), RESPONSE_TIMEOUT, "the icon to leave the tray")
             desktop.restart_and_hide(window)
 
     def run_host_session(self, desktop, host):
         program = desktop.start_program()
         window = desktop.wait_main_window()
         desktop.restart_and_hide(window)
-        wait_until(lambda: desktop.unmapped(window), 10, "the window to hide")
+        wait_until(lambda: desktop.unmapped(window), RESPONSE_TIMEOUT, "the window to hide")
         item = host.wait_item()
 
         # What the host shows.
@@ -246,26 +247,26 @@ class StatusNotifierItemTest(DesktopTestCase):
         self.assertEqual(host.items(), [f"{item[0]}{item[1]}"])
         self.assertIsNone(desktop.main_window())
         self.assertEqual(host.call_item(item, "Activate", 400, 300), "()")
-        shown = wait_until(desktop.main_window, 10, "the window to come back")
-        wait_until(lambda: not host.items(), 10, "the item to leave the host")
-        wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), 10,
+        shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window to come back")
+        wait_until(lambda: not host.items(), RESPONSE_TIMEOUT, "the item to leave the host")
+        wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), RESPONSE_TIMEOUT,
                    "the window to stay off the task list")
         desktop.wait_count_running(shown)
 
         # Into the tray again; the entries chosen in the host's menu run.
         desktop.restart_and_hide(shown)
-        wait_until(lambda: desktop.main_window() is None, 10, "the window to hide again")
+        wait_until(lambda: desktop.main_window() is None, RESPONSE_TIMEOUT, "the window to hide again")
         item = host.wait_item()
         menu_path = host.item_property(item, "Menu")
         entries = dict((label, number) for number, label in host.menu_entries(item[0], menu_path))
         opened = len(desktop.opened())
         host.choose(item[0], menu_path, entries["harnox.example"])
-        wait_until(lambda: len(desktop.opened()) > opened, 10, "the first site to open")
+        wait_until(lambda: len(desktop.opened()) > opened, RESPONSE_TIMEOUT, "the first site to open")
         self.assertEqual(desktop.opened()[opened:], [FIRST_SITE])
         self.assertIsNone(desktop.main_window())
         host.choose(item[0], menu_path, entries["Koniec"])
         self.assertEnded(program)
-        wait_until(lambda: not host.items(), 10, "the item to leave the host at the end")
+        wait_until(lambda: not host.items(), RESPONSE_TIMEOUT, "the item to leave the host at the end")
 
 
 if __name__ == "__main__":

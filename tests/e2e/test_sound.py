@@ -12,8 +12,8 @@ import sys
 import time
 import unittest
 
-from desktop import TITLE, DesktopTestCase, Timeout, wait_until
-from desktop.steps import alert_now, answer_no
+from desktop import RESPONSE_TIMEOUT, TITLE, DesktopTestCase, Timeout, wait_until
+from desktop.steps import alert_now, answer
 
 PCM, FLOAT = 1, 3
 # The sub-format GUID of the extensible header, after its first field.
@@ -136,14 +136,14 @@ class SoundTest(DesktopTestCase):
         heard meanwhile."""
         recording = desktop.record_sound()
         try:
-            alert_now(desktop, wait_until(desktop.main_window, 10, "the window"))
+            alert_now(desktop, wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window"))
             try:
                 wait_until(lambda: recording.holds_tone(frequency), within, f"a tone of {frequency} Hz")
                 return True
             except Timeout:
                 return False
             finally:
-                answer_no(desktop)
+                answer(desktop, "Escape")
         finally:
             recording.stop()
 
@@ -200,7 +200,7 @@ class SoundTest(DesktopTestCase):
                 peak = max(peak, vm_rss_kb(program.pid))
                 position = read_position(program.pid, "wycie.wav")
                 return position if position and position > 1 << 20 else None
-            position = wait_until(read_on, 30, "the player to read on past the file's first MB")
+            position = wait_until(read_on, RESPONSE_TIMEOUT, "the player to read on past the file's first MB")
             print(f"memory: {before} kB before the long sound, at most {peak} kB while it played", file=sys.stderr)
             self.assertLess(position, len(long_sound) // 2)
             self.assertLess(peak - before, MEMORY_MARGIN_KB, f"{before} kB before, {peak} kB while playing")
@@ -208,13 +208,13 @@ class SoundTest(DesktopTestCase):
             # The next alert ends it and plays its own sound.
             replace_sound(desktop, KINDS[1].wave())
             recording = desktop.record_sound()
-            alert_now(desktop, wait_until(desktop.main_window, 10, "the window"))
+            alert_now(desktop, wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window"))
             wait_until(lambda: recording.holds_tone(KINDS[1].frequency), HEARD_WITHIN, "the next alert's tone")
             # Silence before the long sound's own end is the next alert's
             # doing; a few seconds short of it leave no doubt.
             wait_until(recording.silent_lately, long_end - 5 - time.monotonic(),
                        "the long sound to end with the next one")
-            answer_no(desktop)
+            answer(desktop, "Escape")
             recording.stop()
 
             # The program ends at once while a long sound plays.

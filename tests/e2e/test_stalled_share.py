@@ -10,7 +10,8 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import DesktopTestCase, required_path, wait_until
+from desktop import RESPONSE_TIMEOUT, STARTUP_TIMEOUT, DesktopTestCase, required_path, wait_until
+from desktop.steps import answer
 
 ALERT_ADDRESS = "http://trelk.example/odswiez"
 SECOND_SITE = "http://pelmirov.example/pages/index.php?refid=share-id"
@@ -47,7 +48,7 @@ class StalledShare:
                                         stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
                                         start_new_session=True)
         try:
-            wait_until(lambda: self.mount_point in mount_points() or self.process.poll() is not None, 10,
+            wait_until(lambda: self.mount_point in mount_points() or self.process.poll() is not None, RESPONSE_TIMEOUT,
                        "the share to mount")
         except BaseException:
             self.close()
@@ -81,13 +82,13 @@ class StalledShare:
         # waiting when the desktop's processes are ended.
         self.answer()
         if self.process.poll() is None and self.mount_point in mount_points():
-            subprocess.run(["fusermount3", "-u", self.mount_point], capture_output=True, timeout=20)
+            subprocess.run(["fusermount3", "-u", self.mount_point], capture_output=True, timeout=STARTUP_TIMEOUT)
         try:
-            self.process.wait(timeout=10)
+            self.process.wait(timeout=RESPONSE_TIMEOUT)
         except subprocess.TimeoutExpired:
             os.killpg(self.process.pid, signal.SIGKILL)
-            self.process.wait(timeout=10)
-            subprocess.run(["fusermount3", "-u", "-z", self.mount_point], capture_output=True, timeout=20)
+            self.process.wait(timeout=RESPONSE_TIMEOUT)
+            subprocess.run(["fusermount3", "-u", "-z", self.mount_point], capture_output=True, timeout=STARTUP_TIMEOUT)
         self.log.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
@@ -109,11 +110,7 @@ class StalledShareTest(DesktopTestCase):
             # waits, the question comes all the same.
             share.stall()
             desktop.click_control(window, "restartButton")
-            question = wait_until(lambda: desktop.dialog() or not program.running(), 30, "the alert's question")
-            self.assertTrue(program.running(), program.log())
-            desktop.activate(question)
-            desktop.key("Return")
-            wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+            answer(desktop, "Return")
 
             # "Tak" waits for go.txt; the window answers meanwhile, and a
             # link clicked twice waits for its id.
@@ -127,7 +124,7 @@ class StalledShareTest(DesktopTestCase):
             # Once the share answers, the alert's page and the link's open,
             # the link once.
             share.answer()
-            wait_until(lambda: {ALERT_ADDRESS, SECOND_SITE} <= set(desktop.opened()), 30,
+            wait_until(lambda: {ALERT_ADDRESS, SECOND_SITE} <= set(desktop.opened()), RESPONSE_TIMEOUT,
                        "the alert's page and the second site to open")
             opened = desktop.barrier(window)
             self.assertEqual(opened.count(ALERT_ADDRESS), 1, opened)
@@ -139,12 +136,12 @@ class StalledShareTest(DesktopTestCase):
             desktop.click_control(window, "signUpButton")
             desktop.barrier(window)
             os.kill(program.pid, signal.SIGTERM)
-            wait_until(lambda: desktop.read_file("licz.txt") == b" 7 \r\n", 30, "the target to be saved")
-            wait_until(lambda: desktop.main_window(visible_only=False) is None, 30, "the window to go")
+            wait_until(lambda: desktop.read_file("licz.txt") == b" 7 \r\n", RESPONSE_TIMEOUT, "the target to be saved")
+            wait_until(lambda: desktop.main_window(visible_only=False) is None, RESPONSE_TIMEOUT, "the window to go")
             # The thread still waiting on the share holds the process until
             # the share answers: no program can end a thread in that wait.
             share.answer()
-            self.assertEnded(program, timeout=30)
+            self.assertEnded(program, timeout=RESPONSE_TIMEOUT)
             self.assertFalse([line for line in desktop.opened() if line.startswith(SIGN_UP)], desktop.opened())
 
 

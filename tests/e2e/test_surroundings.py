@@ -9,8 +9,8 @@ import sys
 import time
 import unittest
 
-from desktop import TITLE, DesktopTestCase, wait_until
-from desktop.steps import alert_now, answer_no
+from desktop import RESPONSE_TIMEOUT, TITLE, DesktopTestCase, wait_until
+from desktop.steps import alert_now, answer
 
 # Starts the program (the last argument) with standard streams as some
 # launchers leave them. Python ignores SIGPIPE for itself; the program gets
@@ -71,24 +71,25 @@ class SurroundingsTest(DesktopTestCase):
             program = desktop.start_program()
             events = desktop.watch_sound_server()
             alert_now(desktop, desktop.wait_main_window())
-            answer_no(desktop)
-            wait_until(lambda: "'new' on sink-input" in events(), 10, "the first alert's stream")
+            answer(desktop, "Escape")
+            wait_until(lambda: "'new' on sink-input" in events(), RESPONSE_TIMEOUT, "the first alert's stream")
 
             # An alert while the server is away is silent. The server stays
             # away a while, as during an update: this models the outage, it
             # waits for nothing of the program's.
             desktop.stop_sound_server()
-            alert_now(desktop, wait_until(desktop.main_window, 10, "the window to come back"))
-            answer_no(desktop)
+            alert_now(desktop, wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window to come back"))
+            answer(desktop, "Escape")
             time.sleep(SOUND_SERVER_OUTAGE)
 
             # Back before the next alert, which plays.
             desktop.start_sound_server()
             events = desktop.watch_sound_server()
             heard = events().count("'new' on sink-input")
-            alert_now(desktop, wait_until(desktop.main_window, 10, "the window to come back"))
-            answer_no(desktop)
-            wait_until(lambda: events().count("'new' on sink-input") > heard, 10, "the alert sound's stream")
+            alert_now(desktop, wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window to come back"))
+            answer(desktop, "Escape")
+            wait_until(lambda: events().count("'new' on sink-input") > heard, RESPONSE_TIMEOUT,
+                       "the alert sound's stream")
             self.assertTrue(program.running(), program.log())
 
     def test_sound_server_that_does_not_answer_never_holds_up_the_window(self):
@@ -102,8 +103,8 @@ class SurroundingsTest(DesktopTestCase):
                 # The sound player is loaded and the alert comes while the
                 # server takes connections but never answers them.
                 desktop.restart_and_hide(window)
-                answer_no(desktop)
-                desktop.barrier(wait_until(desktop.main_window, 10, "the window to come back"))
+                answer(desktop, "Escape")
+                desktop.barrier(wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window to come back"))
             finally:
                 server.send_signal(signal.SIGCONT)
 
@@ -125,7 +126,7 @@ class SurroundingsTest(DesktopTestCase):
                                                           "-e", "trace=open,openat"))
                 window = desktop.wait_main_window()
                 alert_now(desktop, window)
-                answer_no(desktop)
+                answer(desktop, "Escape")
                 desktop.run("wmctrl", "-c", TITLE)
                 self.assertEnded(program)
                 if kind == "named pipe":

@@ -4,7 +4,7 @@ Xvfb, openbox, tint2 as the XEmbed tray and a PulseAudio server."""
 import os
 import unittest
 
-from desktop import TITLE, DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, TITLE, DesktopTestCase, wait_until
 
 FIRST_SITE = "http://harnox.example"
 
@@ -12,9 +12,9 @@ FIRST_SITE = "http://harnox.example"
 def assert_back_from_tray_still_counting(desktop):
     """The window is shown again, the icon has left the tray, the program
     stays off the task list and the count goes on."""
-    shown = wait_until(desktop.main_window, 10, "the window to come back")
-    wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
-    wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), 10,
+    shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window to come back")
+    wait_until(lambda: not desktop.docked_icons(), RESPONSE_TIMEOUT, "the icon to leave the tray")
+    wait_until(lambda: "SKIP_TASKBAR" in desktop.net_wm_state(shown), RESPONSE_TIMEOUT,
                "the window to stay off the task list")
     desktop.wait_count_running(shown)
 
@@ -26,7 +26,8 @@ class TrayTest(DesktopTestCase):
             window = desktop.wait_main_window()
             icon = desktop.hide_to_tray(window)
             self.assertEqual(len(desktop.docked_icons()), 1)
-            wait_until(lambda: window not in desktop.client_list(), 10, "openbox to stop managing the window")
+            wait_until(lambda: window not in desktop.client_list(), RESPONSE_TIMEOUT,
+                       "openbox to stop managing the window")
 
             desktop.click(icon, 11, 11, repeat=2)
             assert_back_from_tray_still_counting(desktop)
@@ -44,11 +45,11 @@ class TrayTest(DesktopTestCase):
             # The separators are skipped by the arrow keys: the second and
             # third entries are the two sites.
             desktop.choose_in_menu(menu, 2)
-            wait_until(lambda: len(desktop.opened()) > opened, 10, "the first site to open")
-            wait_until(lambda: desktop.popup_menu() is None, 10, "the menu to close")
+            wait_until(lambda: len(desktop.opened()) > opened, RESPONSE_TIMEOUT, "the first site to open")
+            wait_until(lambda: desktop.popup_menu() is None, RESPONSE_TIMEOUT, "the menu to close")
 
             desktop.choose_in_menu(desktop.open_tray_menu(icon), 3)
-            wait_until(lambda: len(desktop.opened()) > opened + 1, 10, "the second site to open")
+            wait_until(lambda: len(desktop.opened()) > opened + 1, RESPONSE_TIMEOUT, "the second site to open")
             self.assertEqual(desktop.opened()[opened:],
                              [FIRST_SITE, "http://pelmirov.example/pages/index.php?refid=ref7"])
             self.assertTrue(desktop.unmapped(window))
@@ -76,7 +77,7 @@ class TrayTest(DesktopTestCase):
             # The menu is modal: its first click closes it, and the double
             # click that click began is dropped with it.
             desktop.click(icon, 11, 11, repeat=2)
-            wait_until(lambda: desktop.popup_menu() is None, 10, "the menu to close")
+            wait_until(lambda: desktop.popup_menu() is None, RESPONSE_TIMEOUT, "the menu to close")
             # The program reads its input in order: a menu that opens again
             # has seen the double click before it.
             try:
@@ -102,7 +103,7 @@ class TrayTest(DesktopTestCase):
             desktop.hide_to_tray(window)
             desktop.stop_tray()
             desktop.start_tray()
-            icons = wait_until(desktop.docked_icons, 10, "the icon to dock in the new tray")
+            icons = wait_until(desktop.docked_icons, RESPONSE_TIMEOUT, "the icon to dock in the new tray")
             self.assertEqual(len(icons), 1)
 
     def test_tray_gone_brings_the_window_minimised_to_the_task_list_and_a_new_tray_takes_it_back(self):
@@ -118,12 +119,12 @@ class TrayTest(DesktopTestCase):
             desktop.wait_minimised_on_task_list(window)
 
             desktop.start_tray()
-            wait_until(desktop.docked_icons, 10, "the icon to dock in the new tray")
-            wait_until(lambda: window not in desktop.client_list(), 10, "the window back in the tray")
+            wait_until(desktop.docked_icons, RESPONSE_TIMEOUT, "the icon to dock in the new tray")
+            wait_until(lambda: window not in desktop.client_list(), RESPONSE_TIMEOUT, "the window back in the tray")
             desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
-            shown = wait_until(desktop.main_window, 10, "the window back from the new tray")
-            wait_until(lambda: desktop.wm_state(shown) == "Normal", 10, "the window on the screen")
-            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window back from the new tray")
+            wait_until(lambda: desktop.wm_state(shown) == "Normal", RESPONSE_TIMEOUT, "the window on the screen")
+            wait_until(lambda: not desktop.docked_icons(), RESPONSE_TIMEOUT, "the icon to leave the tray")
 
     def test_tray_that_hangs_leaves_the_window_on_the_task_list_until_it_docks_the_icon(self):
         with self.desktop(tray=True) as desktop:
@@ -134,7 +135,7 @@ class TrayTest(DesktopTestCase):
             try:
                 desktop.activate(window)
                 desktop.press_hide_and_answer(window, "Return")
-                wait_until(lambda: desktop.unmapped(window), 10, "the window to unmap")
+                wait_until(lambda: desktop.unmapped(window), RESPONSE_TIMEOUT, "the window to unmap")
                 desktop.wait_minimised_on_task_list(window)
                 self.assertEqual(desktop.docked_icons(), [])
             finally:
@@ -142,16 +143,16 @@ class TrayTest(DesktopTestCase):
 
             # Answering again, the tray docks the icon it was offered, and the
             # window, still minimised, goes into it.
-            wait_until(desktop.docked_icons, 10, "the icon to dock in the tray that woke")
-            wait_until(lambda: window not in desktop.client_list(), 10, "the window into the tray")
+            wait_until(desktop.docked_icons, RESPONSE_TIMEOUT, "the icon to dock in the tray that woke")
+            wait_until(lambda: window not in desktop.client_list(), RESPONSE_TIMEOUT, "the window into the tray")
             desktop.click(desktop.reach_tray_icon(), 11, 11, repeat=2)
-            shown = wait_until(desktop.main_window, 10, "the window back from the tray")
-            wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+            shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window back from the tray")
+            wait_until(lambda: not desktop.docked_icons(), RESPONSE_TIMEOUT, "the icon to leave the tray")
             # Later hides go into the tray again.
             desktop.activate(shown)
             desktop.press_hide_and_answer(shown, "Return")
-            wait_until(desktop.docked_icons, 10, "the icon to dock again")
-            wait_until(lambda: desktop.unmapped(shown), 10, "the window to unmap")
+            wait_until(desktop.docked_icons, RESPONSE_TIMEOUT, "the icon to dock again")
+            wait_until(lambda: desktop.unmapped(shown), RESPONSE_TIMEOUT, "the window to unmap")
 
     def test_alert_in_the_tray_shows_the_window_plays_the_sound_and_asks(self):
         go_address = "http://trelk.example/go?from=alert"
@@ -172,21 +173,21 @@ class TrayTest(DesktopTestCase):
                                  "a sound stream before the alert")
 
                 desktop.restart_and_hide(window)
-                dialog = wait_until(desktop.dialog, 15, "the question to show")
-                shown = wait_until(desktop.main_window, 10, "the window to come back")
+                dialog = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the question to show")
+                shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, "the window to come back")
                 self.assertEqual(desktop.map_state(shown), "IsViewable")
-                wait_until(lambda: not desktop.docked_icons(), 10, "the icon to leave the tray")
+                wait_until(lambda: not desktop.docked_icons(), RESPONSE_TIMEOUT, "the icon to leave the tray")
                 self.assertEqual(desktop.text(dialog, "_NET_WM_NAME"), TITLE)
-                wait_until(lambda: "'new' on sink-input" in events(), 10, "the alert sound's stream")
+                wait_until(lambda: "'new' on sink-input" in events(), RESPONSE_TIMEOUT, "the alert sound's stream")
                 if answer == "Return":
                     desktop.wait_painted(dialog)
                     desktop.screenshot("alert.png")
 
                 desktop.activate(dialog)
                 desktop.key(answer)
-                wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+                wait_until(lambda: desktop.dialog() is None, RESPONSE_TIMEOUT, "the question to close")
                 if answer == "Return":
-                    wait_until(lambda: len(desktop.opened()) >= 2, 10, "the address of go.txt to open")
+                    wait_until(lambda: len(desktop.opened()) >= 2, RESPONSE_TIMEOUT, "the address of go.txt to open")
                 else:
                     desktop.barrier(shown)
                 self.assertEqual(desktop.opened(), expected)
@@ -204,17 +205,17 @@ def assert_frame_centred(test, desktop, window):
         x, y, width, height = desktop.frame_geometry(window)
         return abs((x + width / 2) - (area_x + area_width / 2)), abs((y + height / 2) - (area_y + area_height / 2))
     try:
-        wait_until(lambda: max(off_centre()) <= 1, 5, "the window to sit centred")
+        wait_until(lambda: max(off_centre()) <= 1, RESPONSE_TIMEOUT, "the window to sit centred")
     finally:
         test.assertLessEqual(max(off_centre()), 1, desktop.frame_geometry(window))
 
 
 def answer_with_enter(desktop, what):
-    question = wait_until(desktop.dialog, 15, what)
+    question = wait_until(desktop.dialog, RESPONSE_TIMEOUT, what)
     desktop.wait_painted(question)
     desktop.activate(question)
     desktop.key("Return")
-    wait_until(lambda: desktop.dialog() != question, 10, f"{what} to close")
+    wait_until(lambda: desktop.dialog() != question, RESPONSE_TIMEOUT, f"{what} to close")
     return question
 
 
@@ -237,9 +238,10 @@ class DesktopsTest(DesktopTestCase):
                 place = desktop.frame_geometry(window)
 
                 def assert_back_in_place(what):
-                    shown = wait_until(desktop.main_window, 10, what)
+                    shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, what)
                     try:
-                        wait_until(lambda: desktop.frame_geometry(shown) == place, 5, f"{what} in its place")
+                        wait_until(lambda: desktop.frame_geometry(shown) == place, RESPONSE_TIMEOUT,
+                                   f"{what} in its place")
                     finally:
                         self.assertEqual(desktop.frame_geometry(shown), place, what)
                     return shown
@@ -248,7 +250,7 @@ class DesktopsTest(DesktopTestCase):
                 desktop.activate(window)
                 desktop.click_control(window, "hideButton")
                 answer_with_enter(desktop, "the question of Ukryj")
-                icon = wait_until(desktop.docked_icons, 10, "the icon to dock in the tray")[0]
+                icon = wait_until(desktop.docked_icons, RESPONSE_TIMEOUT, "the icon to dock in the tray")[0]
                 desktop.click(icon, 11, 11, repeat=2)
                 window = assert_back_in_place("the window back from the tray")
 
@@ -259,7 +261,7 @@ class DesktopsTest(DesktopTestCase):
                 with open(os.path.join(desktop.bin, "xdg-open"), "a", encoding="utf-8") as opener:
                     opener.write("exit 4\n")
                 desktop.restart_and_hide(window)
-                alert = wait_until(desktop.dialog, 15, "the alert's question")
+                alert = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the alert's question")
                 assert_back_in_place("the window at the alert")
                 desktop.wait_painted(alert)
                 # Each line of the prompt whole: wider than the half screen
@@ -267,8 +269,9 @@ class DesktopsTest(DesktopTestCase):
                 self.assertGreater(desktop.geometry(alert)[2], desktop.work_area()[2] // 2 + 50)
                 desktop.screenshot(f"alert-{window_manager}-{look}.png", alert)
                 answer_with_enter(desktop, "the alert's question")
-                wait_until(lambda: "admin" in desktop.opened(), 10, "the alert's address to go to the opener")
-                failure = wait_until(desktop.dialog, 10, "the message that the address cannot be opened")
+                wait_until(lambda: "admin" in desktop.opened(), RESPONSE_TIMEOUT,
+                           "the alert's address to go to the opener")
+                failure = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the message that the address cannot be opened")
                 desktop.wait_painted(failure)
                 desktop.screenshot(f"narrow-box-{window_manager}-{look}.png", failure)
 
@@ -282,13 +285,13 @@ class NoTrayTest(DesktopTestCase):
 
             # Stopped, so it asks; No leaves the window as it was.
             desktop.press_hide_and_answer(window, "Escape")
-            wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+            wait_until(lambda: desktop.dialog() is None, RESPONSE_TIMEOUT, "the question to close")
             desktop.barrier(window)
             self.assertEqual(desktop.wm_state(window), "Normal")
 
             desktop.press_hide_and_answer(window, "Return", "the question to show again")
-            wait_until(lambda: desktop.wm_state(window) == "Iconic", 10, "the window to be minimised")
-            wait_until(lambda: "HIDDEN" in desktop.net_wm_state(window), 10, "_NET_WM_STATE_HIDDEN")
+            wait_until(lambda: desktop.wm_state(window) == "Iconic", RESPONSE_TIMEOUT, "the window to be minimised")
+            wait_until(lambda: "HIDDEN" in desktop.net_wm_state(window), RESPONSE_TIMEOUT, "_NET_WM_STATE_HIDDEN")
             self.assertNotIn("SKIP_TASKBAR", desktop.net_wm_state(window))
             self.assertIn(window, desktop.client_list())
 

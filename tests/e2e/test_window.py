@@ -4,7 +4,7 @@ import os
 import signal
 import unittest
 
-from desktop import SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, DesktopTestCase, wait_until
+from desktop import RESPONSE_TIMEOUT, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, DesktopTestCase, wait_until
 
 # _MOTIF_WM_HINTS fields and bits.
 MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 1, 2
@@ -69,7 +69,7 @@ class WindowTest(DesktopTestCase):
                         desktop.write_file(name, content)
                     before = len(desktop.opened())
                     desktop.click_control(window, button)
-                    wait_until(lambda: len(desktop.opened()) > before, 10, f"{button} to open an address")
+                    wait_until(lambda: len(desktop.opened()) > before, RESPONSE_TIMEOUT, f"{button} to open an address")
                     self.assertEqual(desktop.opened()[before:], [expected])
 
     def test_enter_and_space_press_the_focused_button_and_enter_in_the_text_box_nothing(self):
@@ -86,7 +86,7 @@ class WindowTest(DesktopTestCase):
             ]
             for count, (keys, address) in enumerate(steps, 1):
                 desktop.key(*keys)
-                wait_until(lambda: len(desktop.opened()) >= count, 10, f"{keys} to open an address")
+                wait_until(lambda: len(desktop.opened()) >= count, RESPONSE_TIMEOUT, f"{keys} to open an address")
             self.assertEqual(desktop.opened(), [address for _, address in steps])
 
     def test_every_way_of_closing_saves_the_target_and_ends_the_program(self):
@@ -117,7 +117,7 @@ class WindowTest(DesktopTestCase):
                     close(desktop, program, window)
                     self.assertEnded(program)
                     self.assertEqual(desktop.read_file("licz.txt"), b" 30 \r\n")
-                    wait_until(lambda: desktop.main_window(visible_only=False) is None, 5,
+                    wait_until(lambda: desktop.main_window(visible_only=False) is None, RESPONSE_TIMEOUT,
                                "the window to be gone")
 
 

@@ -37,12 +37,12 @@ protected:
 
     ProgramDirectory dir;
     files::ProgramFiles programFiles{dir.path()};
+    files::BackgroundReads reads{programFiles};
 };
 
 TEST_F(BackgroundReadsTest, EachFileAnswersOnTheAskingThreadWithItsFirstLineOrAdmin)
 {
     dir.write(QStringLiteral("go.txt"), "http://trelk.example\r\nsecond\r\n");
-    files::BackgroundReads reads(programFiles);
     QList<Answer> goTxt;
     QList<Answer> polTxt;
     reads.readFirstLineOrAdmin(QStringLiteral("go.txt"), recordInto(goTxt));
@@ -58,7 +58,6 @@ TEST_F(BackgroundReadsTest, EachFileAnswersOnTheAskingThreadWithItsFirstLineOrAd
 TEST_F(BackgroundReadsTest, AFileAskedForAgainBeforeItsAnswerIsReadOnceAndAnsweredOnce)
 {
     dir.write(QStringLiteral("pol.txt"), "first\r\n");
-    files::BackgroundReads reads(programFiles);
     QList<Answer> first;
     QList<Answer> repeated;
     // The answer comes through the event loop, so it cannot have come
@@ -79,7 +78,6 @@ TEST_F(BackgroundReadsTest, AFileAskedForAgainBeforeItsAnswerIsReadOnceAndAnswer
 TEST_F(BackgroundReadsTest, AnswersComeInTheOrderTheyWereAskedFor)
 {
     // Many reads at once: their threads end in any order, their answers may not.
-    files::BackgroundReads reads(programFiles);
     QStringList asked;
     QStringList answered;
     for (int file = 0; file < 40; ++file) {
@@ -99,15 +97,14 @@ TEST_F(BackgroundReadsTest, AnAnswerAfterTheAskerIsGoneIsDropped)
 {
     dir.write(QStringLiteral("go.txt"), "http://trelk.example\r\n");
     QList<Answer> answers;
-    auto reads = std::make_unique<files::BackgroundReads>(programFiles);
-    reads->readFirstLineOrAdmin(QStringLiteral("go.txt"), recordInto(answers));
-    reads.reset();
+    auto gone = std::make_unique<files::BackgroundReads>(programFiles);
+    gone->readFirstLineOrAdmin(QStringLiteral("go.txt"), recordInto(answers));
+    gone.reset();
 
     // Whenever the forgotten read's thread answers, before or after the
     // asker went, its answer reaches nobody; a later read still answers.
-    files::BackgroundReads later(programFiles);
     QList<Answer> laterAnswers;
-    later.readFirstLineOrAdmin(QStringLiteral("go.txt"), recordInto(laterAnswers));
+    reads.readFirstLineOrAdmin(QStringLiteral("go.txt"), recordInto(laterAnswers));
     ASSERT_TRUE(runEventsUntil([&] { return !laterAnswers.isEmpty(); }));
     EXPECT_TRUE(answers.isEmpty());
 }

@@ -31,7 +31,8 @@ import unittest
 
 from .constants import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL,
                         KEY_DELAY_MS, PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, POLL_INTERVAL, REACTION_TIME, RECORDING_RATE,
-                        SCREEN_HEIGHT, SCREEN_WIDTH, SOUND_MODULE, STARTUP_TIMEOUT, TARGET_BOX_HOLDS, TITLE, TONE_FLOOR)
+                        RESPONSE_TIMEOUT, SCREEN_HEIGHT, SCREEN_WIDTH, SOUND_MODULE, STARTUP_TIMEOUT, TARGET_BOX_HOLDS,
+                        TITLE, TONE_FLOOR)
 from .base import BaseDesktop, TrayShell
 from .evidence import output_dir
 from .program import Program, required_path
@@ -42,8 +43,8 @@ from .x11_desktop import Desktop
 
 __all__ = [
     "CLICK_MARGIN", "CONTROLS", "COUNT_DISPLAY", "DOUBLE_CLICK_DELAY_MS", "DOUBLE_CLICK_INTERVAL", "KEY_DELAY_MS",
-    "PIPEWIRE_NULL_SINK", "PIPEWIRE_SINK", "POLL_INTERVAL", "REACTION_TIME", "RECORDING_RATE", "SCREEN_HEIGHT",
-    "SCREEN_WIDTH", "SOUND_MODULE", "STARTUP_TIMEOUT", "TARGET_BOX_HOLDS", "TITLE", "TONE_FLOOR",
+    "PIPEWIRE_NULL_SINK", "PIPEWIRE_SINK", "POLL_INTERVAL", "REACTION_TIME", "RECORDING_RATE", "RESPONSE_TIMEOUT",
+    "SCREEN_HEIGHT", "SCREEN_WIDTH", "SOUND_MODULE", "STARTUP_TIMEOUT", "TARGET_BOX_HOLDS", "TITLE", "TONE_FLOOR",
     "BaseDesktop", "Desktop", "DesktopTestCase", "Program", "Recording", "Timeout", "TrayShell", "by_version",
     "installed_version", "output_dir", "required_path", "settled", "wait_until",
 ]
@@ -56,5 +57,5 @@ class DesktopTestCase(unittest.TestCase):
         name = self.id().split(".", 1)[-1] + (("-" + label) if label else "")
         return Desktop(name, **options)
 
-    def assertEnded(self, program, status=0, timeout=10):
+    def assertEnded(self, program, status=0, timeout=RESPONSE_TIMEOUT):
         self.assertEqual(program.wait_exit(timeout), status, program.log())

@@ -6,6 +6,7 @@ import json
 import os
 import sys
 
+from .constants import RESPONSE_TIMEOUT, STARTUP_TIMEOUT
 from .waiting import wait_until
 
 _HERE = os.path.dirname(os.path.abspath(__file__))
@@ -16,14 +17,14 @@ MENU_WATCHER = os.path.join(_HERE, "a11y_menus.py")
 def tree_of(desktop, pid):
     """The tree of the process's application on the desktop's accessibility
     bus now, or None while it has none there."""
-    out = desktop.run(sys.executable, TREE_READER, str(pid), check=False, timeout=30)
+    out = desktop.run(sys.executable, TREE_READER, str(pid), check=False, timeout=STARTUP_TIMEOUT)
     return json.loads(out) if out.strip() else None
 
 
 def read_tree(desktop, program):
     """The program's tree as a screen reader sees it now."""
     # The program registers with the accessibility bus shortly after start.
-    return wait_until(lambda: tree_of(desktop, program.pid), 15, "the program's accessibility tree")
+    return wait_until(lambda: tree_of(desktop, program.pid), RESPONSE_TIMEOUT, "the program's accessibility tree")
 
 
 def nodes(node):

@@ -12,6 +12,7 @@ cannot be made, and says which it lacks.
 
 import abc
 
+from .constants import RESPONSE_TIMEOUT
 from .evidence import Evidence
 from .program import ProgramFiles
 from .session import Servers, skip_unless_present
@@ -154,7 +155,7 @@ class BaseDesktop(abc.ABC):
         """The program's window once it is shown."""
 
     @abc.abstractmethod
-    def wait_painted(self, window, timeout=10):
+    def wait_painted(self, window, timeout=RESPONSE_TIMEOUT):
         """Returns once the window shows more than one flat colour."""
 
     @abc.abstractmethod
@@ -162,11 +163,11 @@ class BaseDesktop(abc.ABC):
         """Where the window stands with its frame: (x, y, width, height)."""
 
     @abc.abstractmethod
-    def wait_in_front(self, window, timeout=10):
+    def wait_in_front(self, window, timeout=RESPONSE_TIMEOUT):
         """Returns once the window has the keyboard."""
 
     @abc.abstractmethod
-    def wait_count_running(self, window, timeout=6):
+    def wait_count_running(self, window, timeout=RESPONSE_TIMEOUT):
         """Returns once the count display has shown three different pictures."""
 
     # ----- what each desktop provides: a person's input ------------------------------
@@ -222,14 +223,14 @@ class BaseDesktop(abc.ABC):
         and click before it. Returns the stand-in's lines at that point."""
         before = len(self.opened())
         self.click_control(window, "firstSiteButton")
-        return wait_until(lambda: self.opened() if len(self.opened()) > before else None, 10,
+        return wait_until(lambda: self.opened() if len(self.opened()) > before else None, RESPONSE_TIMEOUT,
                           "the program to open the first site's address (input barrier)")
 
     def press_hide_and_answer(self, window, key, what="the question to show"):
         """Presses "Ukryj" with the count stopped, so that it asks, and
         answers with a key: Return for "Tak", Escape for "Nie"."""
         self.click_control(window, "hideButton")
-        self.activate(wait_until(self.dialog, 10, what))
+        self.activate(wait_until(self.dialog, RESPONSE_TIMEOUT, what))
         self.key(key)
 
 

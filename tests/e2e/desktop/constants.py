@@ -23,6 +23,12 @@ POLL_INTERVAL = 0.05
 # How long a server of the desktop may take to come up: a bound for a failure,
 # not a delay, wide enough for a machine whose every core is busy.
 STARTUP_TIMEOUT = 60
+# How long the program, a window manager, a panel or a shell may take to act
+# on what a test did (a click, a key, a tray that came or went) and show it:
+# a bound for a failure, not a delay, wide enough for a machine whose every
+# core is busy with suites running side by side. No test means anything by
+# its length.
+RESPONSE_TIMEOUT = 30
 
 # Qt takes a second press of the same button within the double-click
 # interval (QStyleHints::mouseDoubleClickInterval) and a few pixels of the

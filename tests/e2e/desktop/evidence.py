@@ -50,6 +50,9 @@ class Evidence:
             summary, details = self._describe_program_windows()
             with open(os.path.join(servers.logs, "windows.log"), "w", encoding="utf-8") as out:
                 out.write(details)
+                # Where a click sent now would land: a lost click shows here.
+                out.write("\n===== the pointer and the window under it =====\n")
+                out.write(servers.run("xdotool", "getmouselocation", "--shell", check=False))
                 out.write("\n===== the whole window tree =====\n")
                 out.write(servers.run("xwininfo", "-root", "-tree", check=False))
         except (OSError, subprocess.SubprocessError) as error:

@@ -7,7 +7,8 @@ double click is meant.
 
 import time
 
-from .constants import CLICK_MARGIN, CONTROLS, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS, REACTION_TIME
+from .constants import (CLICK_MARGIN, CONTROLS, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS,
+                        REACTION_TIME, RESPONSE_TIMEOUT)
 from .waiting import Timeout, wait_until
 
 
@@ -40,7 +41,7 @@ class Input:
     def xdotool(self, *args, check=True):
         return self.servers.run("xdotool", *map(str, args), check=check)
 
-    def reach_tray_icon(self, timeout=10):
+    def reach_tray_icon(self, timeout=RESPONSE_TIMEOUT):
         """The program's icon once docked, no sooner than a person who saw
         it come would click it. The program hides its window to dock the
         icon, and Qt on X11 takes the program's activation away only about
@@ -62,7 +63,7 @@ class Input:
     def wait_hidden_in_tray(self, window):
         """The program's icon once the window has left the screen and the
         icon has docked, no sooner than a person would click it."""
-        wait_until(lambda: self.x11.unmapped(window), 10, "the window to unmap")
+        wait_until(lambda: self.x11.unmapped(window), RESPONSE_TIMEOUT, "the window to unmap")
         return self.reach_tray_icon()
 
     def open_tray_menu(self, icon):
@@ -70,35 +71,46 @@ class Input:
         person's would; returns the menu once it is shown."""
         self.move_pointer_away()
         self.click(icon, 11, 11, button=3)
-        return wait_until(lambda: self.x11.popup_menu(self.program_pid()), 10, "the tray menu to open")
+        return wait_until(lambda: self.x11.popup_menu(self.program_pid()), RESPONSE_TIMEOUT, "the tray menu to open")
 
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", window)
 
     def click(self, window, x, y, button=1, repeat=1):
         """Clicks once, or twice as one double click."""
+        if repeat > 1:
+            # Qt tells a double click by the X server's stamps on the two
+            # presses. xdotool sends each press only once it has the
+            # processor back after the pause between them and after its own
+            # round trips to the server, which on a busy machine can take
+            # the pair past the double-click interval. XTest's own delay
+            # has the server keep the pause itself.
+            self._paced(button, lambda: self.x11.double_click(window, x, y, button, DOUBLE_CLICK_DELAY_MS))
+            return
         # Moves without --sync: xdotool hangs when the pointer already sits
         # on the target; the X server handles the motion before the click.
-        args = ["mousemove", "--window", window, x, y, "click"]
-        if repeat > 1:
-            args += ["--repeat", repeat, "--delay", DOUBLE_CLICK_DELAY_MS]
-        args.append(button)
-        self._send_clicks(button, args)
+        self._send_clicks(button, ["mousemove", "--window", window, x, y, "click", button])
 
     def _send_clicks(self, button, args):
-        """Runs xdotool with args, which click `button`, no sooner than a
-        person clicks it again: a press within the double-click interval of
-        the last one sent would make a double click of two single clicks,
-        however fast or slow the machine is. This wait models the person; it
-        waits for no state of the program."""
+        """Runs xdotool with args, which click `button`, paced as _paced
+        says."""
+        # getdisplaygeometry waits for the server's answer, so the server
+        # has stamped the clicks with its time before ours is taken. (It
+        # asks about the root window, which a click cannot take away.)
+        self._paced(button, lambda: self.xdotool(*args, "getdisplaygeometry"))
+
+    def _paced(self, button, send):
+        """Calls send, which clicks `button` and returns once the server has
+        acted on the clicks, no sooner than a person clicks it again: a
+        press within the double-click interval of the last one sent would
+        make a double click of two single clicks, however fast or slow the
+        machine is. This wait models the person; it waits for no state of
+        the program."""
         earliest = self._last_click.get(button, -DOUBLE_CLICK_INTERVAL) + DOUBLE_CLICK_INTERVAL + CLICK_MARGIN
         pause = earliest - time.monotonic()
         if pause > 0:
             time.sleep(pause)
-        # getdisplaygeometry waits for the server's answer, so the server
-        # has stamped the clicks with its time before ours is taken. (It
-        # asks about the root window, which a click cannot take away.)
-        self.xdotool(*args, "getdisplaygeometry")
+        send()
         self._last_click[button] = time.monotonic()
 
     def click_at(self, x, y, button=1):
@@ -149,12 +161,12 @@ class Input:
                 return wait_until(lit_rows, 2, "the menu to light an entry")
             except Timeout:
                 return None
-        lit = wait_until(lit_after_down, 15, "the menu to take the keyboard")
+        lit = wait_until(lit_after_down, RESPONSE_TIMEOUT, "the menu to take the keyboard")
         # Entries are of one height, so only the first one's light starts
         # above its own height.
         while lit[0] >= lit[1] - lit[0]:
             self.key("Up")
-            lit = wait_until(lambda before=lit: _moved(before, lit_rows()), 10,
+            lit = wait_until(lambda before=lit: _moved(before, lit_rows()), RESPONSE_TIMEOUT,
                              "the menu to light the entry above")
         self.key(*(["Down"] * (entry - 1) + ["Return"]))
 

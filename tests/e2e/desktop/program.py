@@ -8,7 +8,7 @@ import os
 import shutil
 import subprocess
 
-from .constants import SOUND_MODULE
+from .constants import RESPONSE_TIMEOUT, SOUND_MODULE
 from .waiting import Timeout
 
 
@@ -33,7 +33,7 @@ class Program:
     def running(self):
         return self.process.poll() is None
 
-    def wait_exit(self, timeout=10):
+    def wait_exit(self, timeout=RESPONSE_TIMEOUT):
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:

@@ -19,7 +19,8 @@ import tempfile
 import time
 import unittest
 
-from .constants import PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TINT2_SETTINGS
+from .constants import (PIPEWIRE_NULL_SINK, PIPEWIRE_SINK, RESPONSE_TIMEOUT, SCREEN_HEIGHT, SCREEN_WIDTH,
+                        STARTUP_TIMEOUT, TINT2_SETTINGS)
 from .panels import PANEL_ENVIRONMENTS, PANEL_SETTINGS, STATUS_NOTIFIER_WATCHER
 from .waiting import Timeout, wait_until
 from .x11 import X11
@@ -306,9 +307,9 @@ class Servers:
         for name, process in list(self.processes):
             if name == "tint2":
                 self.signal_group(process, signal.SIGTERM)
-                process.wait(timeout=10)
+                process.wait(timeout=RESPONSE_TIMEOUT)
                 self.processes.remove((name, process))
-        wait_until(lambda: self.x11.tray_manager() == 0, 10, "the tray selection to be released")
+        wait_until(lambda: self.x11.tray_manager() == 0, RESPONSE_TIMEOUT, "the tray selection to be released")
 
     def pause_tray(self):
         """Stops the XEmbed tray where it stands (SIGSTOP), as a panel that
@@ -364,7 +365,7 @@ class Servers:
         for name, process in list(self.processes):
             if name == self._sound_server_name():
                 self.signal_group(process, signal.SIGKILL)
-                process.wait(timeout=10)
+                process.wait(timeout=RESPONSE_TIMEOUT)
                 self.processes.remove((name, process))
 
     def start_sound_server(self):
@@ -404,7 +405,7 @@ class Servers:
         wait_until(lambda: self.run("pactl", "get-default-sink", check=False, quiet=True).strip() == PIPEWIRE_SINK,
                    STARTUP_TIMEOUT, "PipeWire's PulseAudio server to offer the null sink")
 
-    def run(self, *args, check=True, quiet=False, timeout=20):
+    def run(self, *args, check=True, quiet=False, timeout=STARTUP_TIMEOUT):
         result = subprocess.run(args, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
                                 timeout=timeout, cwd=self.root, **self.credentials)
         if check and result.returncode != 0:
@@ -430,7 +431,7 @@ class Servers:
         for _, process in reversed(self.processes):
             self.signal_group(process, signal.SIGKILL)
             try:
-                process.wait(timeout=5)
+                process.wait(timeout=RESPONSE_TIMEOUT)
             except subprocess.TimeoutExpired:
                 print(f"warning: process {process.pid} survived SIGKILL", file=sys.stderr)
         self.processes = []
@@ -464,6 +465,15 @@ class Servers:
 
     @staticmethod
     def signal_group(process, number):
+        """Signals the process group that process leads, while process is
+        ours still: running, or ended but not yet reaped, which keeps its
+        number. Once reaped, the number is free, and with processes started
+        by the hundred a second on a machine running suites side by side it
+        soon leads another suite's group (its X server, its window manager)
+        or anyone's. What of the group outlived its leader is found by its
+        HOME (_kill_strays)."""
+        if process.poll() is not None:
+            return
         try:
             os.killpg(process.pid, number)
         except (ProcessLookupError, PermissionError):

@@ -6,7 +6,7 @@ import os
 import signal
 import tempfile
 
-from .constants import RECORDING_RATE, TONE_FLOOR
+from .constants import RECORDING_RATE, RESPONSE_TIMEOUT, STARTUP_TIMEOUT, TONE_FLOOR
 from .waiting import wait_until
 
 
@@ -45,7 +45,7 @@ class Recording:
 
     def stop(self):
         self.servers.signal_group(self.process, signal.SIGTERM)
-        self.process.wait(timeout=10)
+        self.process.wait(timeout=RESPONSE_TIMEOUT)
         self.servers.processes.remove(("parecord", self.process))
 
 
@@ -74,5 +74,5 @@ def record_sound(servers):
     recording = Recording(servers, process, path)
     # The monitor gives silence while nothing plays: samples show that the
     # recording runs.
-    wait_until(recording.samples, 10, "the recording to start")
+    wait_until(recording.samples, STARTUP_TIMEOUT, "the recording to start")
     return recording

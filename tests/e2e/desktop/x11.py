@@ -13,7 +13,7 @@ import Xlib.ext
 from Xlib import X, Xutil, error
 from Xlib.display import Display
 
-from .constants import COUNT_DISPLAY, STARTUP_TIMEOUT, TITLE
+from .constants import COUNT_DISPLAY, RESPONSE_TIMEOUT, STARTUP_TIMEOUT, TITLE
 from .panels import PANEL_CLASSES
 from .waiting import wait_until
 
@@ -151,6 +151,23 @@ class X11:
         if answer is None:
             raise RuntimeError(f"the X server knows no window {window:#x}")
         return answer
+
+    def double_click(self, window, x, y, button, pause_ms):
+        """Moves the pointer to a point of the window and double-clicks
+        `button` there through XTest, the pause between the clicks kept by
+        the server (XTest's delay), which stamps each event as it acts on
+        it. Returns once the server has acted on all of them."""
+        def send(connection):
+            root = self._root(connection)
+            point = root.translate_coords(self._window(connection, window), x, y)
+            connection.xtest_fake_input(X.MotionNotify, x=point.x, y=point.y, root=root)
+            for delay in (0, pause_ms):
+                connection.xtest_fake_input(X.ButtonPress, button, time=delay)
+                connection.xtest_fake_input(X.ButtonRelease, button)
+            connection.sync()
+            return True
+        if not self._ask(send):
+            raise RuntimeError(f"could not double-click window {window:#x}: it or its X server is gone")
 
     def frame_geometry(self, window):
         """The window with the window manager's frame: (x, y, width, height)."""
@@ -348,11 +365,12 @@ class X11:
     def wait_minimised_on_task_list(self, window):
         """Waits for a window that was off the screen and off the task list
         to be back with the window manager, minimised, with its button."""
-        wait_until(lambda: window in self.client_list(), 15, "the window back with the window manager")
-        wait_until(lambda: self.wm_state(window) == "Iconic", 10, "the window minimised")
-        wait_until(lambda: "SKIP_TASKBAR" not in self.net_wm_state(window), 10, "the window on the task list")
+        wait_until(lambda: window in self.client_list(), RESPONSE_TIMEOUT, "the window back with the window manager")
+        wait_until(lambda: self.wm_state(window) == "Iconic", RESPONSE_TIMEOUT, "the window minimised")
+        wait_until(lambda: "SKIP_TASKBAR" not in self.net_wm_state(window), RESPONSE_TIMEOUT,
+                   "the window on the task list")
 
-    def wait_in_front(self, window, timeout=10):
+    def wait_in_front(self, window, timeout=RESPONSE_TIMEOUT):
         """Waits until the window manager has given the window the keyboard."""
         wait_until(lambda: self.active_window() == window, timeout, "the window to come to the front")
 
@@ -399,7 +417,7 @@ class X11:
 
     # ----- pixels -----------------------------------------------------------------------
 
-    def wait_painted(self, window, timeout=10):
+    def wait_painted(self, window, timeout=RESPONSE_TIMEOUT):
         """Waits until the window shows something other than one flat colour."""
         def painted():
             try:
@@ -411,7 +429,7 @@ class X11:
             return len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3))) > 2
         wait_until(painted, timeout, "the window to be painted")
 
-    def wait_count_running(self, window, timeout=6):
+    def wait_count_running(self, window, timeout=RESPONSE_TIMEOUT):
         """Waits until the count display has shown three different pictures:
         only a running count changes it from second to second."""
         frames = set()

@@ -23,8 +23,8 @@ import time
 from gi.repository import Gio, GLib
 
 from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_DELAY_MS, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS,
-                     REACTION_TIME, SCREEN_HEIGHT, SCREEN_WIDTH, TITLE, BaseDesktop, TrayShell, installed_version,
-                     output_dir, wait_until)
+                     REACTION_TIME, RESPONSE_TIMEOUT, SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TITLE, BaseDesktop,
+                     TrayShell, installed_version, output_dir, wait_until)
 
 APPINDICATOR_EXTENSION = "ubuntu-appindicators@ubuntu.com"
 APPINDICATOR_FOLDER = os.path.join("/usr/share/gnome-shell/extensions", APPINDICATOR_EXTENSION)
@@ -120,9 +120,10 @@ class GnomeShell(BaseDesktop, TrayShell):
             self.env["DBUS_SESSION_BUS_ADDRESS"],
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
             None, None)
-        wait_until(self._ready, 30, "GNOME Shell to start with the tests' extension and leave its overview")
+        wait_until(self._ready, STARTUP_TIMEOUT,
+                   "GNOME Shell to start with the tests' extension and leave its overview")
         if self.appindicator:
-            wait_until(self.status_notifier_host_registered, 20, "the AppIndicator extension's tray host")
+            wait_until(self.status_notifier_host_registered, RESPONSE_TIMEOUT, "the AppIndicator extension's tray host")
         self._empty_bar = self._bar_picture()
         return self
 
@@ -132,7 +133,7 @@ class GnomeShell(BaseDesktop, TrayShell):
         address = f"unix:path={os.path.join(self.runtime_dir, 'system-bus')}"
         self.servers.start_process("system-bus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                                                   f"--address={address}"])
-        wait_until(lambda: os.path.exists(os.path.join(self.runtime_dir, "system-bus")), 10,
+        wait_until(lambda: os.path.exists(os.path.join(self.runtime_dir, "system-bus")), RESPONSE_TIMEOUT,
                    "the system bus stand-in")
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
 
@@ -186,7 +187,7 @@ class GnomeShell(BaseDesktop, TrayShell):
 
     # ----- the probe -------------------------------------------------------------
 
-    def _probe(self, method, signature=None, *args, timeout=20):
+    def _probe(self, method, signature=None, *args, timeout=RESPONSE_TIMEOUT):
         parameters = GLib.Variant(signature, args) if signature else None
         reply = self._bus.call_sync(PROBE, PROBE_PATH, PROBE, method, parameters, None,
                                     Gio.DBusCallFlags.NONE, timeout * 1000, None)
@@ -222,14 +223,14 @@ class GnomeShell(BaseDesktop, TrayShell):
         boxes = [window for window in self._program_windows() if window.transientFor is not None]
         return boxes[0] if boxes else None
 
-    def wait_main_window(self, timeout=15):
+    def wait_main_window(self, timeout=STARTUP_TIMEOUT):
         """The program's window once the shell shows it drawn: a click
         that comes before lands on what lies under it."""
         window = wait_until(self.main_window, timeout, "the program's window to show")
         self.wait_painted(window)
         return window
 
-    def wait_painted(self, window, timeout=10):
+    def wait_painted(self, window, timeout=RESPONSE_TIMEOUT):
         """Waits until the window shows something other than one flat
         colour where the shell shows it."""
         wait_until(lambda: self._painted(self.frame_geometry(window)), timeout, "the window to be drawn")
@@ -238,7 +239,7 @@ class GnomeShell(BaseDesktop, TrayShell):
         """Where the shell shows the window, frame and all."""
         return tuple(self._current(window).frame)
 
-    def wait_in_front(self, window, timeout=10):
+    def wait_in_front(self, window, timeout=RESPONSE_TIMEOUT):
         """Waits until the window has the keyboard and lies above every
         other one."""
         def in_front():
@@ -275,7 +276,7 @@ class GnomeShell(BaseDesktop, TrayShell):
         self._probe("Screenshot", "(iiiis)", *region, path)
         try:
             return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True,
-                                  timeout=20).stdout
+                                  timeout=STARTUP_TIMEOUT).stdout
         finally:
             os.remove(path)
 
@@ -286,7 +287,7 @@ class GnomeShell(BaseDesktop, TrayShell):
         print(f"screenshot: {path}", file=sys.stderr)
         return path
 
-    def wait_count_running(self, window, timeout=6):
+    def wait_count_running(self, window, timeout=RESPONSE_TIMEOUT):
         """Waits until the count display has shown three different pictures:
         only a running count changes it from second to second."""
         frames = set()
@@ -325,7 +326,7 @@ class GnomeShell(BaseDesktop, TrayShell):
         """The icons that the AppIndicator extension shows in the top bar."""
         return json.loads(self._probe("TrayIcons")[0])
 
-    def wait_icon_shown(self, timeout=15):
+    def wait_icon_shown(self, timeout=RESPONSE_TIMEOUT):
         """The icon's centre on the screen, once the shell has drawn it in
         the top bar, and no sooner than a person who saw it come would
         click it."""
@@ -336,7 +337,7 @@ class GnomeShell(BaseDesktop, TrayShell):
         time.sleep(REACTION_TIME)
         return x + width // 2, y + height // 2
 
-    def wait_icon_gone(self, timeout=10):
+    def wait_icon_gone(self, timeout=RESPONSE_TIMEOUT):
         wait_until(lambda: not self.tray_icons() and self._bar_picture() == self._empty_bar, timeout,
                    "the icon to leave the top bar")
 
@@ -352,12 +353,12 @@ class GnomeShell(BaseDesktop, TrayShell):
         x, y = self.wait_icon_shown()
         self.move_pointer_away()
         self.click_at(x, y, button)
-        wait_until(self._menu_open, 10, "the shell to open the icon's menu")
+        wait_until(self._menu_open, RESPONSE_TIMEOUT, "the shell to open the icon's menu")
 
         def drawn():
             menu = self._menu_open()
             return menu and self._drawn(menu["rect"])
-        wait_until(drawn, 10, "the menu to be drawn")
+        wait_until(drawn, RESPONSE_TIMEOUT, "the menu to be drawn")
 
     def _menu_open(self):
         menu = json.loads(self._probe("OpenMenu")[0])
@@ -382,7 +383,7 @@ class GnomeShell(BaseDesktop, TrayShell):
             raise AssertionError(f"the menu has no single entry {entry_text!r}: {self.open_menu_entries()}")
         x, y, width, height = rects[0]
         self.click_at(x + width // 2, y + height // 2)
-        wait_until(lambda: self._menu_open() is None, 10, "the menu to close")
+        wait_until(lambda: self._menu_open() is None, RESPONSE_TIMEOUT, "the menu to close")
 
     # ----- input --------------------------------------------------------------------
 
@@ -415,7 +416,7 @@ class GnomeShell(BaseDesktop, TrayShell):
         """Waits until the window has the keyboard: the shell gives it to a
         window that has just come up a moment after it shows it, and keys
         sent before that are lost."""
-        wait_until(lambda: self._current(window).focused, 10, "the window to take the keyboard")
+        wait_until(lambda: self._current(window).focused, RESPONSE_TIMEOUT, "the window to take the keyboard")
 
     def restart_and_hide(self, window):
         """Clicks "Rozpocznij odliczanie od nowa" and then "Ukryj" in one

@@ -15,7 +15,8 @@ import json
 import os
 import sys
 
-from desktop import TITLE, Desktop, TrayShell, by_version, installed_version, settled, wait_until
+from desktop import (RESPONSE_TIMEOUT, STARTUP_TIMEOUT, TITLE, Desktop, TrayShell, by_version, installed_version,
+                     settled, wait_until)
 from desktop.accessibility import MENU_WATCHER, nodes, tree_of
 
 # What a Plasma session gives its programs. kded, which hosts the
@@ -126,14 +127,14 @@ class Plasma(Desktop, TrayShell):
         self.servers.start_session_bus()
         self.start_accessibility_bus()
         self.servers.start_process("kwin", ["kwin_x11"])
-        wait_until(lambda: self.selection_owner("WM_S0") != 0, 30,
+        wait_until(lambda: self.selection_owner("WM_S0") != 0, RESPONSE_TIMEOUT,
                    "kwin to manage the screen")
         self.servers.start_process("a11y-menus", [sys.executable, MENU_WATCHER])
-        wait_until(lambda: "ready" in self.log_text("a11y-menus"), 15, "the menu watcher to listen")
+        wait_until(lambda: "ready" in self.log_text("a11y-menus"), STARTUP_TIMEOUT, "the menu watcher to listen")
         self.plasmashell = self.servers.start_process("plasmashell", ["plasmashell"],
                                                       env={**self.env, **SHELL_ENVIRONMENT})
-        wait_until(self.status_notifier_host_registered, 60, "Plasma's system tray to host items")
-        wait_until(self._arrow, 60, "the system tray's arrow in the panel")
+        wait_until(self.status_notifier_host_registered, STARTUP_TIMEOUT, "Plasma's system tray to host items")
+        wait_until(self._arrow, STARTUP_TIMEOUT, "the system tray's arrow in the panel")
         return self
 
     # ----- what Plasma shows, as a screen reader reads it ----------------------
@@ -169,15 +170,15 @@ class Plasma(Desktop, TrayShell):
     def wait_icon_shown(self):
         # Where each button is once it stays put: the tray moves its items
         # while it lays them out.
-        arrow = wait_until(settled(self._arrow), 20, "the tray's arrow")
+        arrow = wait_until(settled(self._arrow), RESPONSE_TIMEOUT, "the tray's arrow")
         if self.hidden:
-            wait_until(self.status_notifier_items, 15, "the icon to register with Plasma's watcher")
+            wait_until(self.status_notifier_items, RESPONSE_TIMEOUT, "the icon to register with Plasma's watcher")
             # The arrow shuts the pop-up when it is open already.
             if not self._shown(ITEM_NAME) and not self._popup_open():
                 self.click_at(*_centre(arrow))
-            where = wait_until(settled(self._item), 20, "the icon in the tray's pop-up")
+            where = wait_until(settled(self._item), RESPONSE_TIMEOUT, "the icon in the tray's pop-up")
         else:
-            where = wait_until(settled(self._item), 20, "the icon in the panel")
+            where = wait_until(settled(self._item), RESPONSE_TIMEOUT, "the icon in the panel")
         # The panel's items stand in one row with the arrow; the pop-up
         # opens above the panel.
         in_panel = where[1] == arrow[1]
@@ -187,8 +188,8 @@ class Plasma(Desktop, TrayShell):
         return _centre(where)
 
     def wait_icon_gone(self):
-        wait_until(lambda: not self.status_notifier_items(), 10, "the icon to leave Plasma's watcher")
-        wait_until(lambda: self._shown(ITEM_NAME) is None, 10, "Plasma to take the icon away")
+        wait_until(lambda: not self.status_notifier_items(), RESPONSE_TIMEOUT, "the icon to leave Plasma's watcher")
+        wait_until(lambda: self._shown(ITEM_NAME) is None, RESPONSE_TIMEOUT, "Plasma to take the icon away")
 
     def back_to_window(self):
         self.click_at(*self.wait_icon_shown())
@@ -196,8 +197,8 @@ class Plasma(Desktop, TrayShell):
     def open_menu(self):
         shown_before = len(self._menus())
         self.click_at(*self.wait_icon_shown(), button=3)
-        wait_until(lambda: len(self._menus()) > shown_before, 10, "Plasma to show the program's menu")
-        self.wait_painted(wait_until(self._menu_window, 10, "the menu's window"))
+        wait_until(lambda: len(self._menus()) > shown_before, RESPONSE_TIMEOUT, "Plasma to show the program's menu")
+        self.wait_painted(wait_until(self._menu_window, RESPONSE_TIMEOUT, "the menu's window"))
 
     def _menu_window(self):
         """The pop-up window that holds the last menu's first entry."""

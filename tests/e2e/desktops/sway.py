@@ -26,8 +26,8 @@ import sys
 import time
 
 from desktop import (CLICK_MARGIN, CONTROLS, COUNT_DISPLAY, DOUBLE_CLICK_INTERVAL, KEY_DELAY_MS, REACTION_TIME,
-                     SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TITLE, BaseDesktop, Timeout, TrayShell, output_dir,
-                     required_path, settled, wait_until)
+                     RESPONSE_TIMEOUT, SCREEN_HEIGHT, SCREEN_WIDTH, STARTUP_TIMEOUT, TITLE, BaseDesktop, Timeout,
+                     TrayShell, output_dir, required_path, settled, wait_until)
 from desktop.accessibility import MENU_WATCHER
 
 # The input client is built against libwayland and xkbcommon, found through
@@ -266,11 +266,11 @@ class Sway(BaseDesktop, TrayShell):
         """Where the window stands: its own area, (x, y, width, height)."""
         return self._area(self.view(window))
 
-    def wait_painted(self, window, timeout=10):
+    def wait_painted(self, window, timeout=RESPONSE_TIMEOUT):
         wait_until(lambda: self.view(window) and self.painted(self._area(self.view(window))), timeout,
                    "the window to be on the screen")
 
-    def wait_main_window(self, timeout=20):
+    def wait_main_window(self, timeout=STARTUP_TIMEOUT):
         """The program's window once it is on the screen and has the
         keyboard: sway gives it to a window that comes, and keys sent
         before that go astray."""
@@ -278,7 +278,7 @@ class Sway(BaseDesktop, TrayShell):
         self.wait_in_front(window)
         return window
 
-    def wait_in_front(self, window, timeout=10):
+    def wait_in_front(self, window, timeout=RESPONSE_TIMEOUT):
         try:
             wait_until(lambda: (self.view(window) or {}).get("focused"), timeout, "")
         except Timeout:
@@ -294,7 +294,7 @@ class Sway(BaseDesktop, TrayShell):
         request for it: waits until the window has it."""
         self.wait_in_front(window)
 
-    def wait_count_running(self, window, timeout=6):
+    def wait_count_running(self, window, timeout=RESPONSE_TIMEOUT):
         """Waits until the count display has shown three different pictures:
         only a running count changes it from second to second."""
         x, y, _, _ = self.frame_geometry(window)
@@ -381,7 +381,7 @@ class Sway(BaseDesktop, TrayShell):
 
     def picture(self, left, top, width, height):
         ppm = subprocess.run(["grim", "-g", f"{left},{top} {width}x{height}", "-t", "ppm", "-"],
-                             env=self.env, capture_output=True, check=True, timeout=20, cwd=self.root,
+                             env=self.env, capture_output=True, check=True, timeout=STARTUP_TIMEOUT, cwd=self.root,
                              **self.servers.credentials).stdout
         return Picture(left, top, ppm)
 
@@ -413,14 +413,14 @@ class Sway(BaseDesktop, TrayShell):
         would click it."""
         self.park_pointer()
         if self.window_area:
-            wait_until(lambda: not self.painted(self.window_area), 10, "the window to leave the screen")
-        left, top, right, bottom = wait_until(settled(self._icon_box), 15, "waybar to draw the icon")
+            wait_until(lambda: not self.painted(self.window_area), RESPONSE_TIMEOUT, "the window to leave the screen")
+        left, top, right, bottom = wait_until(settled(self._icon_box), RESPONSE_TIMEOUT, "waybar to draw the icon")
         time.sleep(REACTION_TIME)
         return (left + right) // 2, (top + bottom) // 2
 
     def wait_icon_gone(self):
         self.park_pointer()
-        wait_until(lambda: self._icon_box() is None, 10, "the icon to leave the bar")
+        wait_until(lambda: self._icon_box() is None, RESPONSE_TIMEOUT, "the icon to leave the bar")
 
     def back_to_window(self):
         """waybar's primary gesture: a click on the icon."""
@@ -443,10 +443,10 @@ class Sway(BaseDesktop, TrayShell):
         before = self.picture(0, 0, icon_left, SCREEN_HEIGHT)
         shown_before = len(self._menus())
         self.click_at(x, y, BUTTONS["right"])
-        wait_until(lambda: len(self._menus()) > shown_before, 10, "waybar to show the program's menu")
+        wait_until(lambda: len(self._menus()) > shown_before, RESPONSE_TIMEOUT, "waybar to show the program's menu")
         entries = self._menus()[-1]
         left, top, right, bottom = wait_until(
-            settled(lambda: self.picture(0, 0, icon_left, SCREEN_HEIGHT).changed_box(before)), 10,
+            settled(lambda: self.picture(0, 0, icon_left, SCREEN_HEIGHT).changed_box(before)), RESPONSE_TIMEOUT,
             "waybar to draw the program's menu")
         rows = _rows(self.picture(left, top, right - left + 1, bottom - top + 1))
         drawn = ["separator" if row_bottom - row_top <= 2 else "entry" for row_top, row_bottom in rows]

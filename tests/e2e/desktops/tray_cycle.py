@@ -17,7 +17,7 @@ lacks one of them cannot be made."""
 import sys
 import time
 
-from desktop import wait_until
+from desktop import RESPONSE_TIMEOUT, wait_until
 
 MENU_ENTRIES = ["Pokaż formularz", "harnox.example", "pelmirov.example", "Koniec"]
 GO_ADDRESS = "http://trelk.example/go?from=alert"
@@ -51,15 +51,15 @@ class TrayCycle:
         """"Rozpocznij odliczanie od nowa" and "Ukryj": the window goes and
         the shell shows the icon."""
         desktop.restart_and_hide(window)
-        wait_until(lambda: desktop.main_window() is None, 10, "the window to hide")
+        wait_until(lambda: desktop.main_window() is None, RESPONSE_TIMEOUT, "the window to hide")
         return desktop.wait_icon_shown()
 
     def assert_back_in_place(self, desktop, place, what):
         """The window is shown again where it stood, and the icon has gone."""
-        shown = wait_until(desktop.main_window, 10, what)
+        shown = wait_until(desktop.main_window, RESPONSE_TIMEOUT, what)
         if self.place_kept:
             try:
-                wait_until(lambda: desktop.frame_geometry(shown) == place, 5, f"{what} in its place")
+                wait_until(lambda: desktop.frame_geometry(shown) == place, RESPONSE_TIMEOUT, f"{what} in its place")
             finally:
                 self.assertEqual(desktop.frame_geometry(shown), place, what)
         else:
@@ -92,7 +92,7 @@ class TrayCycle:
             desktop.open_menu()
             chosen = time.monotonic()
             desktop.choose("Koniec")
-            self.assertEqual(program.wait_exit(10), 0, program.log())
+            self.assertEqual(program.wait_exit(RESPONSE_TIMEOUT), 0, program.log())
             print(f'{desktop.name}: the program ended {time.monotonic() - chosen:.2f} s after "Koniec"',
                   file=sys.stderr)
             self.assertEqual(desktop.read_file("licz.txt"), b" 7 \r\n")
@@ -106,15 +106,15 @@ class TrayCycle:
             # A target of 0 minutes brings the alert at the first second,
             # with the window already hidden.
             desktop.restart_and_hide(window)
-            question = wait_until(desktop.dialog, 15, "the alert's question")
+            question = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the alert's question")
             window = self.assert_back_in_place(desktop, place, "the window at the alert")
             desktop.wait_painted(question)
             # Enter goes to whatever has the keyboard: it answers "Tak" only
             # when the question is in front.
             desktop.wait_in_front(question)
             desktop.key("Return")
-            wait_until(lambda: desktop.opened()[opened:], 10, "the address of go.txt to open")
+            wait_until(lambda: desktop.opened()[opened:], RESPONSE_TIMEOUT, "the address of go.txt to open")
             self.assertEqual(desktop.opened()[opened:], [GO_ADDRESS])
-            wait_until(lambda: desktop.dialog() is None, 10, "the question to close")
+            wait_until(lambda: desktop.dialog() is None, RESPONSE_TIMEOUT, "the question to close")
             self.assertTrue(program.running())
             self.assertEqual(desktop.main_window(), window)

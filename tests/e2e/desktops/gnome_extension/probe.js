@@ -53,13 +53,6 @@ function enumName(enumeration, value) {
     return Object.keys(enumeration).find(key => enumeration[key] === value) ?? String(value);
 }
 
-function after(milliseconds) {
-    return new Promise(resolve => GLib.timeout_add(GLib.PRIORITY_DEFAULT, milliseconds, () => {
-        resolve();
-        return GLib.SOURCE_REMOVE;
-    }));
-}
-
 class Probe {
     constructor() {
         const seat = Clutter.get_default_backend().get_default_seat();
@@ -121,15 +114,19 @@ class Probe {
         this._pointer.notify_absolute_motion(GLib.get_monotonic_time(), x, y);
     }
 
-    async ClickAsync([x, y, button, count, gapMs], invocation) {
-        this.MovePointer(x, y);
+    // The clicks go out at once, each stamped with the moment it stands
+    // for, gapMs after the one before, the last one now. Whoever tells a
+    // double click reads those stamps; a timer between the clicks would run
+    // late in a shell busy drawing on a loaded machine, seconds late, and
+    // the pair would be two single clicks.
+    Click(x, y, button, count, gapMs) {
+        const first = GLib.get_monotonic_time() - (count - 1) * gapMs * 1000;
+        this._pointer.notify_absolute_motion(first, x, y);
         for (let click = 0; click < count; click++) {
-            if (click > 0)
-                await after(gapMs);
-            this._pointer.notify_button(GLib.get_monotonic_time(), button, Clutter.ButtonState.PRESSED);
-            this._pointer.notify_button(GLib.get_monotonic_time(), button, Clutter.ButtonState.RELEASED);
+            const time = first + click * gapMs * 1000;
+            this._pointer.notify_button(time, button, Clutter.ButtonState.PRESSED);
+            this._pointer.notify_button(time, button, Clutter.ButtonState.RELEASED);
         }
-        invocation.return_value(null);
     }
 
     Key(keyval, pressed) {
