@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what building and running the program needs;
 # with --tests, also what its tests need: the desktops, servers and tools they
-# start. Packages already present are left alone; nothing is fetched from
+# start; with --roots, only what makes and enters the other releases' roots
+# (scripts/test-other-release.sh). Packages already present are left alone; nothing is fetched from
 # elsewhere.
 set -euo pipefail
 
@@ -15,10 +16,16 @@ program_packages=(
   qt6-qpa-plugins qt6-wayland fonts-dejavu-core xdg-utils
 )
 
+# The other releases' roots (scripts/test-other-release.sh): made by
+# mmdebstrap, their loopback brought up by ip.
+root_packages=(mmdebstrap iproute2)
+
 test_packages=(
   libgtest-dev
   # The lint checks (tests/lint): the C++ code's format, the shell scripts.
   clang-format shellcheck
+  # The test command's three builds of one release compile the same sources.
+  ccache
   # The plain sound player (platform.cmake), which the tests' plain build builds.
   qt6-multimedia-dev
   # tint2 stands as the XEmbed tray: the one such tray all three releases have.
@@ -47,8 +54,7 @@ test_packages=(
   # The desktops' launchers that start the installed program from its menu
   # entry and at login, and the checkers of the entry and its description.
   kde-cli-tools exo-utils dex desktop-file-utils appstream
-  # The other releases' roots (scripts/test-other-release.sh).
-  mmdebstrap iproute2
+  "${root_packages[@]}"
   # The Python linter of tests/ and bench/ (tests/lint/), in Debian 12 and 13 alike.
   flake8
 )
@@ -57,8 +63,9 @@ packages=("${program_packages[@]}")
 case ${1:-} in
   "") ;;
   --tests) packages+=("${test_packages[@]}") ;;
+  --roots) packages=("${root_packages[@]}") ;;
   *)
-    echo "Usage: $0 [--tests]" >&2
+    echo "Usage: $0 [--tests | --roots]" >&2
     exit 2
     ;;
 esac
@@ -70,11 +77,17 @@ if [[ ${1:-} == --tests && $(. /etc/os-release && echo "${VERSION_ID:-}") == 12 
   packages+=(qml-module-qt-labs-platform qml-module-org-kde-kitemmodels)
 fi
 
+# One question to dpkg for the whole list: a package it does not know is
+# left out of its answer (and makes it fail), so is missing all the same.
+declare -A installed=()
+while read -r package status; do
+  if [[ $status == "install ok installed" ]]; then
+    installed[$package]=1
+  fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
+  [[ -n ${installed[$package]:-} ]] || missing+=("$package")
 done
 
 if ((${#missing[@]} == 0)); then

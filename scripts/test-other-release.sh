@@ -6,7 +6,10 @@
 # testing, the next release: its packages move under the suite, so this run
 # is made by hand, apart from scripts/test.sh.
 # The root is made with mmdebstrap from this machine's own Debian mirror and
-# kept under /var/cache for the next run (remove it to start afresh);
+# kept under /var/cache for the next run (remove it to start afresh), with
+# the compiler cache of its builds inside it, /var/cache/ccache there:
+# it belongs to the root's compiler and goes with the root, and every
+# checkout, bound at the same /src, shares it;
 # scripts/install-deps.sh inside it installs what is missing. The root gets
 # its own /proc and a /dev of its own (a tmpfs with a few nodes and a private
 # devpts, never the machine's /dev), in a mount and PID namespace of its own,
@@ -99,7 +102,11 @@ make_root() {
   echo "Making a Debian $release root in $root from:"
   echo "$sources"
   rm -rf "$root.new"
-  if ! mmdebstrap --mode=root --variant=apt "${valid_until[@]}" "$other" "$root.new" "$sources"; then
+  # The root is thrown away and made again whenever it is damaged: dpkg need
+  # not wait for the disk after each file, in its making nor in the installs
+  # into it later (mmdebstrap keeps the option in the root's dpkg settings).
+  if ! mmdebstrap --mode=root --variant=apt --dpkgopt=force-unsafe-io "${valid_until[@]}" "$other" "$root.new" \
+    "$sources"; then
     rm -rf "$root.new"
     echo "The Debian $release root could not be made (mmdebstrap failed; see above)." >&2
     exit "$no_test_ran"
@@ -143,7 +150,7 @@ run_inside() {
   mount --bind "$checkout" "$root/src"
   # Names resolve as on the machine, for apt inside.
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-  local inside=(chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}"
+  local inside=(chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CCACHE_DIR=/var/cache/ccache ZADARID_TEST_JOBS="${ZADARID_TEST_JOBS:-}" TERM="${TERM:-dumb}"
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
   if ! "${inside[@]}" /src/scripts/install-deps.sh --tests; then
     echo "The packages the tests need could not be installed in the Debian $release root (see above)." >&2
@@ -153,7 +160,7 @@ run_inside() {
     "${inside[@]}" /src/scripts/test-release.sh "$build_dir" "$@"
 }
 
-if ! scripts/install-deps.sh --tests; then
+if ! scripts/install-deps.sh --roots; then
   echo "What the Debian $release root is made and entered with could not be installed here (see above)." >&2
   exit "$no_test_ran"
 fi
@@ -163,7 +170,10 @@ root=/var/cache/vizozedidorizar/$name-root
 mkdir -p "$(dirname "$root")"
 # Runs at once take turns: they share the root and its package database.
 exec {lock}>"$root.lock"
-flock "$lock"
+if ! flock --nonblock "$lock"; then
+  echo "Waiting for another run in the Debian $release root to end..."
+  flock "$lock"
+fi
 [[ -d $root ]] || make_root "$root"
 # The namespace keeps its mounts to itself once the root is a mount point of
 # its own, which it is not where / is none (a plain chroot, some containers):

@@ -1,4 +1,13 @@
-"""Runs one suite of end-to-end tests: python3 run_suite.py test_NAME.py
+"""Runs one suite of end-to-end tests, or a part of one:
+
+    python3 run_suite.py test_NAME.py                     the whole suite
+    python3 run_suite.py test_NAME.py CLASS [CLASS.test_x ...]    these alone
+    python3 run_suite.py test_NAME.py --without CLASS ...  all but these
+
+A long suite runs as several ctest tests, so that they run side by side: one
+per part named, and one with "--without" and every name the others took, so
+that a class added to the suite later runs in that one and none is left out.
+A name that matches no case is an error, never an empty part.
 
 unittest ends with status 0 when cases skip themselves, which a test runner
 reports as passed. Here a suite that skipped any case ends with
@@ -18,12 +27,29 @@ import unittest
 SKIPPED_STATUS = 77
 
 
-def load(path):
+def load(path, names=(), without=()):
     folder = os.path.dirname(os.path.abspath(path))
     sys.path.insert(0, folder)
-    name = os.path.splitext(os.path.basename(path))[0]
-    module = importlib.import_module(name)
-    return unittest.defaultTestLoader.loadTestsFromModule(module)
+    module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
+    loader = unittest.defaultTestLoader
+    if names:
+        return unittest.TestSuite(loader.loadTestsFromName(name, module) for name in names)
+    cases = list(cases_of(loader.loadTestsFromModule(module)))
+    for name in without:
+        prefix = f"{module.__name__}.{name}"
+        if not any(case.id() == prefix or case.id().startswith(prefix + ".") for case in cases):
+            raise AttributeError(f"no case of {path} is named {name}")
+    left_out = tuple(f"{module.__name__}.{name}" for name in without)
+    return unittest.TestSuite(
+        case for case in cases if not any(case.id() == name or case.id().startswith(name + ".") for name in left_out))
+
+
+def cases_of(suite):
+    for item in suite:
+        if isinstance(item, unittest.TestSuite):
+            yield from cases_of(item)
+        else:
+            yield item
 
 
 def status_of(result):
@@ -39,10 +65,14 @@ def status_of(result):
 
 
 def main(arguments):
-    if len(arguments) != 1:
-        print("usage: run_suite.py test_NAME.py", file=sys.stderr)
+    if not arguments or arguments[0].startswith("-"):
+        print("usage: run_suite.py test_NAME.py [CLASS ... | --without CLASS ...]", file=sys.stderr)
         return 2
-    result = unittest.TextTestRunner(verbosity=2).run(load(arguments[0]))
+    path, names = arguments[0], arguments[1:]
+    without = ()
+    if names and names[0] == "--without":
+        names, without = (), names[1:]
+    result = unittest.TextTestRunner(verbosity=2).run(load(path, names, without))
     return status_of(result)
 
 

@@ -78,11 +78,10 @@ class OpenerTest(DesktopTestCase):
         self.assertEqual(desktop.read_file("licz.txt"), b" 42 \r\n")
 
     def test_the_address_arrives_byte_for_byte_as_one_argument_and_runs_nothing(self):
-        marker = "/tmp/zadarid-e2e-shell-ran"
-        if os.path.exists(marker):
-            os.remove(marker)
-        hostile_id = f"a b%zz&c;touch {marker}$(touch {marker})`touch {marker}`"
         with self.desktop() as desktop:
+            # In the desktop's own folder: suites of another run may run at once.
+            marker = os.path.join(desktop.root, "shell-ran")
+            hostile_id = f"a b%zz&c;touch {marker}$(touch {marker})`touch {marker}`"
             write_opener(desktop)
             desktop.write_file("pol.txt", hostile_id.encode() + b"\r\n")
             desktop.start_program()

@@ -48,12 +48,28 @@ def settled_count(pid, uid):
     return count if names.count(main_name) == 1 and count == len(names) else None
 
 
+# The kernel's fixed number for the machine's own PID namespace.
+MACHINE_PID_NAMESPACE = 0xEFFFFFFC
+
+
+def first_uid_to_try():
+    """The kernel counts a user id's processes against its limit in every
+    PID namespace, but a run in a namespace below the machine's sees none of
+    the processes above it: the release tested in its root
+    (scripts/test-other-release.sh) at the same time as the machine's own.
+    A namespace other than the machine's takes ids the machine's never
+    does, a block by its own number; runs in one namespace see each other's
+    processes and pick other ids."""
+    namespace = os.stat("/proc/self/ns/pid").st_ino
+    block = 0 if namespace == MACHINE_PID_NAMESPACE else 1 + namespace % 4
+    return 60000 + 1000 * block + os.getpid() % 500
+
+
 def unused_uid():
-    """A user id that no account names and no process runs as; another run
-    of this test at the same time picks another one."""
+    """A user id that no account names and no process runs as."""
     named = {entry.pw_uid for entry in pwd.getpwall()}
-    first = 61000 + os.getpid() % 3000
-    return next(uid for uid in range(first, first + 1000) if uid not in named and tasks_of_uid(uid) == 0)
+    first = first_uid_to_try()
+    return next(uid for uid in range(first, first + 500) if uid not in named and tasks_of_uid(uid) == 0)
 
 
 def as_user(uid):

@@ -47,14 +47,14 @@ class Importing(unittest.TestCase):
 
 class RunSuiteTest(unittest.TestCase):
 
-    def status(self, body):
+    def status(self, body, *names):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "helper.py"), "w", encoding="utf-8") as helper:
                 helper.write("VALUE = 7\n")
             suite = os.path.join(folder, "test_fixture.py")
             with open(suite, "w", encoding="utf-8") as out:
                 out.write(HEADER + textwrap.dedent(body))
-            result = subprocess.run([sys.executable, "-B", RUNNER, suite], capture_output=True, text=True,
+            result = subprocess.run([sys.executable, "-B", RUNNER, suite, *names], capture_output=True, text=True,
                                     timeout=60, cwd=folder)
             return result.returncode, result.stderr
 
@@ -72,6 +72,25 @@ class RunSuiteTest(unittest.TestCase):
             with self.subTest(what):
                 status, output = self.status(body)
                 self.assertEqual(status, expected, output)
+
+    def test_a_part_runs_what_it_names_and_the_rest_all_the_others(self):
+        body = PASSING + SKIPPING + FAILING
+        cases = [
+            ("a class named", ("Passing",), 0),
+            ("a case named by its class", ("Skipping.test_skips",), 77),
+            ("the rest: all but the classes named", ("--without", "Passing", "Skipping"), 1),
+            ("the rest of a suite split whole", ("--without", "Passing", "Skipping", "Failing"), 1),
+            ("a class the suite does not hold", ("Missing",), 1),
+            ("a class left out that the suite does not hold", ("--without", "Missing"), 1),
+        ]
+        for what, names, expected in cases:
+            with self.subTest(what):
+                status, output = self.status(body, *names)
+                self.assertEqual(status, expected, output)
+        status, output = self.status(PASSING + SKIPPING, "--without", "Skipping")
+        self.assertEqual((status, output.count(" ... ok")), (0, 1), output)
+        status, output = self.status(PASSING + SKIPPING, "--without", "Passing", "Skipping")
+        self.assertIn("holds no case", output)
 
 
 if __name__ == "__main__":
