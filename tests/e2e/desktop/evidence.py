@@ -53,6 +53,8 @@ class Evidence:
                 # Where a click sent now would land: a lost click shows here.
                 out.write("\n===== the pointer and the window under it =====\n")
                 out.write(servers.run("xdotool", "getmouselocation", "--shell", check=False))
+                out.write("\n===== the desktop's processes =====\n")
+                out.write(servers.process_states())
                 out.write("\n===== the whole window tree =====\n")
                 out.write(servers.run("xwininfo", "-root", "-tree", check=False))
         except (OSError, subprocess.SubprocessError) as error:

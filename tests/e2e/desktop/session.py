@@ -412,6 +412,22 @@ class Servers:
             raise RuntimeError(f"{' '.join(args)} failed ({result.returncode}): {result.stderr.decode()}")
         return result.stdout.decode(errors="replace")
 
+    def process_states(self):
+        """A line for each process this desktop started: running, or how it
+        ended. A window manager or tray gone in the middle of a test shows
+        here, killed (by whom the kernel does not say) or crashed."""
+        lines = []
+        for name, process in self.processes:
+            status = process.poll()
+            if status is None:
+                state = "running"
+            elif status < 0:
+                state = f"ended by signal {-status} ({signal.strsignal(-status)})"
+            else:
+                state = f"exited with status {status}"
+            lines.append(f"{name} (pid {process.pid}): {state}\n")
+        return "".join(lines)
+
     def spawn(self, name, *args, cwd=None):
         """Starts a helper that the desktop ends with everything else, in
         the desktop's folder or in cwd."""
