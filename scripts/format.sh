@@ -38,10 +38,11 @@ if [[ " ${checked_versions[*]} " != *" $major "* ]]; then
 fi
 
 # The sources of every folder of the checkout but build folders: those the
-# scripts make are named build*, as .gitignore has them; others hold a cache.
+# scripts make are named build*, as .gitignore has them; others hold a cache,
+# or its makings while they are configured.
 sources=()
 for folder in */; do
-  [[ $folder == build* || -e $folder/CMakeCache.txt ]] && continue
+  [[ $folder == build* || -e $folder/CMakeCache.txt || -e $folder/CMakeFiles ]] && continue
   while IFS= read -r -d '' file; do
     sources+=("$file")
   done < <(find "${folder%/}" \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 | sort -z)

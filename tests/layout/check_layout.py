@@ -30,7 +30,10 @@ FLOORS = [
 FLOOR_OF = {folder: level for level, (_, folders) in enumerate(FLOORS) for folder in folders}
 # Folders outside the product: tests may look at any piece, the bench builds
 # on its own. Build folders (any name, a CMakeCache.txt in them, at the top
-# or further down, as the bench's build-bench/program) are skipped.
+# or further down, as the bench's build-bench/program) are skipped, and so
+# are those whose configuration is still running (the other release's,
+# configured in the same checkout at the same time): CMakeFiles/ comes
+# before CMakeCache.txt.
 NOT_CHECKED = {"tests", "bench"}
 SOURCE_ENDINGS = (".cpp", ".h", ".c", ".xpm")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -76,7 +79,7 @@ def source_files(root):
         if not os.path.isdir(top) or folder.startswith(".") or folder in NOT_CHECKED:
             continue
         for directory, subfolders, names in os.walk(top):
-            if "CMakeCache.txt" in names:
+            if "CMakeCache.txt" in names or "CMakeFiles" in subfolders:
                 subfolders[:] = []
                 continue
             subfolders.sort()

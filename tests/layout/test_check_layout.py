@@ -52,6 +52,19 @@ class LayoutCheckTest(unittest.TestCase):
             result = run_checker(root)
             self.assertEqual((result.returncode, result.stdout), (0, ""))
 
+    def test_build_folders_are_skipped_also_while_they_are_configured(self):
+        # A compiler check's source in a folder of no floor: a fault, unless
+        # the folder is a build folder, configured or still configuring.
+        for marker in ["CMakeCache.txt", "CMakeFiles/"]:
+            with self.subTest(marker=marker), tempfile.TemporaryDirectory() as root:
+                probe = os.path.join(root, "build-other", "CMakeFiles", "3.31.6", "CompilerIdCXX")
+                os.makedirs(probe)
+                open(os.path.join(probe, "CMakeCXXCompilerId.cpp"), "w").close()
+                if not marker.endswith("/"):
+                    open(os.path.join(root, "build-other", marker), "w").close()
+                result = run_checker(root)
+                self.assertEqual((result.returncode, result.stdout), (0, ""))
+
     def test_which_includes_break_a_boundary(self):
         # (the including file's folder, the include, broken?)
         cases = [

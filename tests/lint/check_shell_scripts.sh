@@ -17,7 +17,9 @@ is_shell_script() {
 
 scripts=()
 for folder in */ .ci/; do
-  [[ -d $folder && ! -e $folder/CMakeCache.txt ]] || continue
+  # Build folders: those the scripts make are named build*, as .gitignore
+  # has them; others hold a cache, or its makings while they are configured.
+  [[ -d $folder && $folder != build* && ! -e $folder/CMakeCache.txt && ! -e $folder/CMakeFiles ]] || continue
   while IFS= read -r -d '' file; do
     if is_shell_script "$file"; then
       scripts+=("$file")
