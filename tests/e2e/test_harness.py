@@ -66,5 +66,18 @@ class SessionBusTest(unittest.TestCase):
         self.check(Sway(self.id().split(".", 1)[-1]))
 
 
+class DisplayNumberTest(unittest.TestCase):
+    def test_the_next_desktop_is_not_on_the_display_an_ended_one_had(self):
+        # What outlives a desktop (KDE's crash handler starting KWin again
+        # once its X server is gone) goes on connecting to that desktop's
+        # display: were the next desktop's X server there, KWin would
+        # replace its window manager.
+        displays = []
+        for run in range(3):
+            with Desktop(f"{self.id().split('.', 1)[-1]}-{run}") as desktop:
+                displays.append(desktop.display)
+        self.assertEqual(len(set(displays)), len(displays), displays)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -9,6 +9,7 @@ stops, whatever happened in the test.
 """
 
 import os
+import random
 import re
 import select
 import shutil
@@ -34,6 +35,11 @@ def _interrupt(number, frame):
 # unwinds the desktops, so no server is left running.
 signal.signal(signal.SIGTERM, _interrupt)
 signal.signal(signal.SIGHUP, _interrupt)
+
+
+# Xvfb's displays: well above those a desktop's own X server takes (0, 1,
+# ...), and below the numbers' end at 65535 less the port offset.
+X_DISPLAY_NUMBERS = range(100, 30000)
 
 
 def _read_line(fd, timeout, what):
@@ -185,25 +191,47 @@ class Servers:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = line
 
     def start_x_server(self, *options):
-        # Xvfb picks a display number that no other server holds and writes
-        # it to the pipe once it accepts connections.
+        """Starts Xvfb on a display number drawn at random. Left to itself,
+        Xvfb takes the lowest free number, which a suite that just ended has
+        freed: a process of that suite that outlives its X server (KDE's
+        crash handler starts KWin again once its display is gone) then
+        connects to the next suite's server and replaces its window manager,
+        whose windows then take no clicks. A number drawn from thousands is
+        not met again in a run; one another server holds makes Xvfb end at
+        once, and another is drawn."""
+        for _ in range(10):
+            number = random.choice(X_DISPLAY_NUMBERS)
+            if self._start_x_server_on(number, options):
+                self.display = f":{number}"
+                self.env["DISPLAY"] = self.display
+                return
+        raise RuntimeError("Xvfb found no free display number in ten tries")
+
+    def _start_x_server_on(self, number, options):
+        """Whether Xvfb got ready on that display: it writes the number to
+        the pipe once it accepts connections, and ends if another server
+        holds it."""
         read_end, write_end = os.pipe()
         try:
             # KWin looks for GLX as it starts, compositing or not.
             extensions = ["+extension", "GLX"] if self.window_manager == "kwin" else []
-            self.start_process("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                        "{}x{}x24".format(*self.screen_size), "-nolisten", "tcp", "-noreset",
-                                        *extensions, *options],
-                               pass_fds=(write_end,))
+            process = self.start_process("xvfb", ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
+                                                  "{}x{}x24".format(*self.screen_size), "-nolisten", "tcp",
+                                                  "-noreset", *extensions, *options],
+                                         pass_fds=(write_end,))
             os.close(write_end)
             write_end = -1
-            number = _read_line(read_end, STARTUP_TIMEOUT, "Xvfb")
+            try:
+                _read_line(read_end, STARTUP_TIMEOUT, "Xvfb")
+                return True
+            except RuntimeError:
+                process.wait(timeout=RESPONSE_TIMEOUT)
+                self.processes.remove(("xvfb", process))
+                return False
         finally:
             os.close(read_end)
             if write_end >= 0:
                 os.close(write_end)
-        self.display = ":" + number
-        self.env["DISPLAY"] = self.display
 
     def _start_window_manager(self):
         if self.window_manager == "xfwm4":
@@ -434,24 +462,33 @@ class Servers:
         return self.start_process(name, list(args), cwd=cwd or self.root)
 
     def stop(self):
-        """Ends every process this desktop started, youngest first."""
+        """Ends every process this desktop started, youngest first, and its
+        X server after the others: a program that loses its display before
+        its own end may take that for a crash, and KDE's crash handler then
+        starts it again, on a display that is no longer this desktop's."""
         self.x11.disconnect()
-        for _, process in reversed(self.processes):
+        youngest_first = list(reversed(self.processes))
+        self._end([process for name, process in youngest_first if name != "xvfb"])
+        self._end([process for name, process in youngest_first if name == "xvfb"])
+        self.processes = []
+        self._kill_strays()
+
+    def _end(self, processes):
+        """SIGTERM, a few seconds to go, then SIGKILL."""
+        for process in processes:
             self.signal_group(process, signal.SIGTERM)
         deadline = time.monotonic() + 5
-        for _, process in reversed(self.processes):
+        for process in processes:
             try:
                 process.wait(timeout=max(0.1, deadline - time.monotonic()))
             except subprocess.TimeoutExpired:
                 pass
-        for _, process in reversed(self.processes):
+        for process in processes:
             self.signal_group(process, signal.SIGKILL)
             try:
                 process.wait(timeout=RESPONSE_TIMEOUT)
             except subprocess.TimeoutExpired:
                 print(f"warning: process {process.pid} survived SIGKILL", file=sys.stderr)
-        self.processes = []
-        self._kill_strays()
 
     def _kill_strays(self):
         """Kills what left the process groups (services the session bus
