@@ -180,15 +180,25 @@ class Servers:
         return process
 
     def start_session_bus(self):
-        address = f"unix:path={os.path.join(self.runtime_dir, 'bus')}"
-        process = self.start_process("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                              f"--address={address}", "--print-address=1"],
+        self._start_bus("dbus", "bus", "DBUS_SESSION_BUS_ADDRESS")
+
+    def start_system_bus(self):
+        """A bus of the desktop's own where its programs look for the
+        system's: a login has one, and Cinnamon 6.6 does not start without
+        it (it asks it for the keyboard's layouts). Nothing answers there
+        but the bus itself, as where no such service is installed."""
+        self._start_bus("system-bus", "system_bus", "DBUS_SYSTEM_BUS_ADDRESS")
+
+    def _start_bus(self, name, socket, variable):
+        address = f"unix:path={os.path.join(self.runtime_dir, socket)}"
+        process = self.start_process(name, ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                            f"--address={address}", "--print-address=1"],
                                      stdout=subprocess.PIPE)
         try:
-            line = _read_line(process.stdout.fileno(), STARTUP_TIMEOUT, "the session bus")
+            line = _read_line(process.stdout.fileno(), STARTUP_TIMEOUT, name)
         finally:
             process.stdout.close()
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = line
+        self.env[variable] = line
 
     def start_x_server(self, *options):
         """Starts Xvfb on a display number drawn at random. Left to itself,

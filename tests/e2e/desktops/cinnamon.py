@@ -78,6 +78,7 @@ class Cinnamon(HostMenus, Desktop, TrayShell):
         # The bus hands DISPLAY on to what it starts: the X server first.
         self.servers.start_x_server("+extension", "GLX")
         self.servers.start_session_bus()
+        self.servers.start_system_bus()
         for schema, key, value in SETTINGS:
             self.run("gsettings", "set", schema, key, value)
         self.start_accessibility_bus()
