@@ -50,6 +50,10 @@ class GnomeWithoutTrayTest(unittest.TestCase):
         with GnomeShell(self.id().split(".", 1)[-1], appindicator=False) as desktop:
             desktop.start_program()
             window = desktop.wait_main_window()
+            # As a person sees it: the shell gives a window that came up the
+            # keyboard a moment after it shows it, and a click sent in that
+            # moment was lost twice on a machine whose every core was busy.
+            desktop.activate(window)
             desktop.click_control(window, "hideButton")
             question = wait_until(desktop.dialog, RESPONSE_TIMEOUT, "the question of Ukryj")
             desktop.wait_in_front(question)
