@@ -1,7 +1,7 @@
 """The program's menu as a desktop's panel draws it on an X server from what
 the program exports: read as a screen reader learns of it (a11y_menus.py),
-clicked with real input. Shared by the desktops whose panels draw it with
-GTK (Cinnamon's and MATE's)."""
+clicked with real input. Shared by the desktops whose panels draw it there:
+Plasma's with Qt, Cinnamon's and MATE's with GTK."""
 
 import json
 import sys
@@ -23,6 +23,9 @@ class HostMenus:
     TrayShell: opens, reads and chooses from the menu that its panel draws
     for the icon that wait_icon_shown finds."""
 
+    # Who draws the menu, as a failed wait names it.
+    menu_host = "the panel"
+
     def start_menu_watcher(self):
         self.servers.start_process("a11y-menus", [sys.executable, MENU_WATCHER])
         wait_until(lambda: "ready" in self.log_text("a11y-menus"), STARTUP_TIMEOUT, "the menu watcher to listen")
@@ -35,7 +38,8 @@ class HostMenus:
         """A right click on the icon; returns once the menu is on the screen."""
         shown_before = len(self._menus())
         self.click_at(*self.wait_icon_shown(), button=3)
-        wait_until(lambda: len(self._menus()) > shown_before, RESPONSE_TIMEOUT, "the panel to show the program's menu")
+        wait_until(lambda: len(self._menus()) > shown_before, RESPONSE_TIMEOUT,
+                   f"{self.menu_host} to show the program's menu")
         self.wait_painted(wait_until(self._menu_window, RESPONSE_TIMEOUT, "the menu's window"))
 
     def _menu_window(self):

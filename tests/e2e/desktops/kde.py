@@ -11,13 +11,12 @@ what the program exports. Where Plasma put the icon, the arrow and the menu's
 entries is read through AT-SPI, as a screen reader learns it; they are
 clicked with real input."""
 
-import json
 import os
-import sys
 
 from desktop import (RESPONSE_TIMEOUT, STARTUP_TIMEOUT, TITLE, Desktop, TrayShell, by_version, installed_version,
                      settled, wait_until)
-from desktop.accessibility import MENU_WATCHER, nodes, tree_of
+from desktop.accessibility import nodes, tree_of
+from desktops.host_menus import HostMenus, centre
 
 # What a Plasma session gives its programs. kded, which hosts the
 # StatusNotifierWatcher, is started by the session bus with the bus's
@@ -99,16 +98,12 @@ hiddenItems={hidden}
 """
 
 
-def _centre(extents):
-    x, y, width, height = extents
-    return x + width // 2, y + height // 2
-
-
-class Plasma(Desktop, TrayShell):
+class Plasma(HostMenus, Desktop, TrayShell):
     """A Plasma session; `hidden` sets the program "always hidden" in the
     system tray's settings."""
 
     needs = ("kwin_x11", "plasmashell")
+    menu_host = "Plasma"
 
     def __init__(self, name, hidden=False):
         super().__init__(name)
@@ -129,8 +124,7 @@ class Plasma(Desktop, TrayShell):
         self.servers.start_process("kwin", ["kwin_x11"])
         wait_until(lambda: self.selection_owner("WM_S0") != 0, RESPONSE_TIMEOUT,
                    "kwin to manage the screen")
-        self.servers.start_process("a11y-menus", [sys.executable, MENU_WATCHER])
-        wait_until(lambda: "ready" in self.log_text("a11y-menus"), STARTUP_TIMEOUT, "the menu watcher to listen")
+        self.start_menu_watcher()
         self.plasmashell = self.servers.start_process("plasmashell", ["plasmashell"],
                                                       env={**self.env, **SHELL_ENVIRONMENT})
         wait_until(self.status_notifier_host_registered, STARTUP_TIMEOUT, "Plasma's system tray to host items")
@@ -161,10 +155,6 @@ class Plasma(Desktop, TrayShell):
         name, role = self.names.open_sign
         return self._shown(name, role=role) is not None
 
-    def _menus(self):
-        """The menus shown so far, each a list of its entries."""
-        return [json.loads(line) for line in self.log_text("a11y-menus").splitlines() if line.startswith("[")]
-
     # ----- the shell's side of the steps ---------------------------------------
 
     def wait_icon_shown(self):
@@ -175,7 +165,7 @@ class Plasma(Desktop, TrayShell):
             wait_until(self.status_notifier_items, RESPONSE_TIMEOUT, "the icon to register with Plasma's watcher")
             # The arrow shuts the pop-up when it is open already.
             if not self._shown(ITEM_NAME) and not self._popup_open():
-                self.click_at(*_centre(arrow))
+                self.click_at(*centre(arrow))
             where = wait_until(settled(self._item), RESPONSE_TIMEOUT, "the icon in the tray's pop-up")
         else:
             where = wait_until(settled(self._item), RESPONSE_TIMEOUT, "the icon in the panel")
@@ -185,7 +175,7 @@ class Plasma(Desktop, TrayShell):
         if in_panel == self.hidden:
             raise AssertionError(f"the icon at {where}, the tray's arrow at {arrow}: "
                                  f"expected the icon {'in the pop-up' if self.hidden else 'in the panel'}")
-        return _centre(where)
+        return centre(where)
 
     def wait_icon_gone(self):
         wait_until(lambda: not self.status_notifier_items(), RESPONSE_TIMEOUT, "the icon to leave Plasma's watcher")
@@ -193,25 +183,3 @@ class Plasma(Desktop, TrayShell):
 
     def back_to_window(self):
         self.click_at(*self.wait_icon_shown())
-
-    def open_menu(self):
-        shown_before = len(self._menus())
-        self.click_at(*self.wait_icon_shown(), button=3)
-        wait_until(lambda: len(self._menus()) > shown_before, RESPONSE_TIMEOUT, "Plasma to show the program's menu")
-        self.wait_painted(wait_until(self._menu_window, RESPONSE_TIMEOUT, "the menu's window"))
-
-    def _menu_window(self):
-        """The pop-up window that holds the last menu's first entry."""
-        x, y = _centre(self._menus()[-1][0]["extents"])
-        for window in self.viewable_windows():
-            left, top, width, height = self.geometry(window)
-            if self.override_redirect(window) and left <= x < left + width and top <= y < top + height:
-                return window
-        return None
-
-    def menu_entries(self):
-        return [entry["name"] for entry in self._menus()[-1] if entry["role"] != "separator"]
-
-    def choose(self, entry_text):
-        [entry] = [entry for entry in self._menus()[-1] if entry["name"] == entry_text]
-        self.click_at(*_centre(entry["extents"]))
