@@ -36,6 +36,8 @@ test_packages=(
   pipewire pipewire-pulse wireplumber
   dbus imagemagick
   python3 python3-xlib strace
+  # Where a desktop's process that hangs at its start waits, for its log.
+  gdb
   # A share that stops answering: the tests' own FUSE file system.
   fuse3 libfuse3-dev
   python3-gi libglib2.0-bin python3-pyatspi at-spi2-core

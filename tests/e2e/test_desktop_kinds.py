@@ -5,6 +5,7 @@ session; and every kind of desktop the suites start lacks none. Also how a
 desktop ends what it started, which must never reach what another suite
 beside it started."""
 
+import shutil
 import signal
 import subprocess
 import unittest
@@ -82,6 +83,20 @@ class EndingTest(unittest.TestCase):
                 finally:
                     other.kill()
                     other.wait()
+
+
+class StacksTest(unittest.TestCase):
+    def test_the_stacks_of_a_waiting_process_name_where_it_waits(self):
+        if not shutil.which("gdb"):
+            self.skipTest("gdb is not installed")
+        servers = Servers(self.id().split(".", 1)[-1])
+        try:
+            servers.start_process("sleeper", ["sleep", "600"])
+            servers.record_stacks("sleeper")
+            self.assertIn("nanosleep", servers.log_text("sleeper-stacks"))
+        finally:
+            servers.stop()
+            servers.remove()
 
 
 if __name__ == "__main__":

@@ -269,12 +269,13 @@ class Servers:
         clients reach it through the XWayland that it starts."""
         self.start_process("mutter", ["mutter", "--headless", "--wayland", "--virtual-monitor",
                                       f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "--wayland-display", "wayland-zadarid"])
-        self.attach_to_xwayland("mutter")
+        self.attach_to_xwayland("mutter", "mutter")
 
-    def attach_to_xwayland(self, compositor):
+    def attach_to_xwayland(self, compositor, process_name):
         """Points DISPLAY and XAUTHORITY at the XWayland that mutter (or
         GNOME Shell, which is mutter inside) started for this desktop, once
-        the window manager manages its screen."""
+        the window manager manages its screen. process_name is the
+        compositor's name among the desktop's processes."""
         def xwayland_display():
             marker = f"HOME={self.home}".encode()
             for entry in filter(str.isdigit, os.listdir("/proc")):
@@ -287,8 +288,15 @@ class Servers:
                 if arguments[0].endswith(b"Xwayland") and marker in variables:
                     return arguments[1].decode()
             return None
-        self.display = self.env["DISPLAY"] = wait_until(xwayland_display, STARTUP_TIMEOUT,
-                                                        f"{compositor} to start XWayland")
+        try:
+            self.display = self.env["DISPLAY"] = wait_until(xwayland_display, STARTUP_TIMEOUT,
+                                                            f"{compositor} to start XWayland")
+        except Timeout:
+            # GNOME Shell 43 has once in about a thousand starts under load
+            # stopped before XWayland, its log in the middle of its start:
+            # where its threads wait is what tells why.
+            self.record_stacks(process_name)
+            raise
         authority = wait_until(lambda: [name for name in os.listdir(self.runtime_dir)
                                         if name.startswith(".mutter-Xwaylandauth")], STARTUP_TIMEOUT,
                                "XWayland's cookie")
@@ -449,6 +457,19 @@ class Servers:
         if check and result.returncode != 0:
             raise RuntimeError(f"{' '.join(args)} failed ({result.returncode}): {result.stderr.decode()}")
         return result.stdout.decode(errors="replace")
+
+    def record_stacks(self, name):
+        """Writes where each thread of the running process started as name
+        stands to NAME-stacks.log beside its log: what a process that hangs
+        waits for. Records nothing without gdb."""
+        if not shutil.which("gdb"):
+            return
+        for started, process in self.processes:
+            if started == name and process.poll() is None:
+                with open(os.path.join(self.logs, f"{name}-stacks.log"), "wb") as out:
+                    subprocess.run(["gdb", "-batch", "-p", str(process.pid), "-ex", "thread apply all bt"],
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                   timeout=STARTUP_TIMEOUT, check=False)
 
     def process_states(self):
         """A line for each process this desktop started: running, or how it

@@ -112,7 +112,7 @@ class GnomeShell(BaseDesktop, TrayShell):
         self.servers.start_process("gnome-shell", ["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
                                                    f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", "--wayland-display",
                                                    WAYLAND_DISPLAY])
-        self.servers.attach_to_xwayland("GNOME Shell")
+        self.servers.attach_to_xwayland("GNOME Shell", "gnome-shell")
         # As a login session does: what the bus starts from now on finds the
         # session's displays, X and Wayland.
         self.run("dbus-update-activation-environment", "DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")
