@@ -292,8 +292,8 @@ class Servers:
             self.display = self.env["DISPLAY"] = wait_until(xwayland_display, STARTUP_TIMEOUT,
                                                             f"{compositor} to start XWayland")
         except Timeout:
-            # GNOME Shell 43 has once in about a thousand starts under load
-            # stopped before XWayland, its log in the middle of its start:
+            # GNOME Shell 43 has, once in some thousands of starts under
+            # load, stopped before XWayland, its log in the middle of its start:
             # where its threads wait is what tells why.
             self.record_stacks(process_name)
             raise
@@ -467,9 +467,13 @@ class Servers:
         for started, process in self.processes:
             if started == name and process.poll() is None:
                 with open(os.path.join(self.logs, f"{name}-stacks.log"), "wb") as out:
-                    subprocess.run(["gdb", "-batch", "-p", str(process.pid), "-ex", "thread apply all bt"],
-                                   stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                                   timeout=STARTUP_TIMEOUT, check=False)
+                    try:
+                        subprocess.run(["gdb", "-batch", "-p", str(process.pid), "-ex", "thread apply all bt"],
+                                       stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                       timeout=STARTUP_TIMEOUT, check=False)
+                    except subprocess.TimeoutExpired:
+                        # The hang it was asked about is the failure to report.
+                        out.write(b"gdb did not finish\n")
 
     def process_states(self):
         """A line for each process this desktop started: running, or how it
