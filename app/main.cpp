@@ -10,6 +10,7 @@
 #include "process/standard_streams.h"
 #include "process/termination.h"
 #include "services/message_boxes.h"
+#include "window/activation_redraw.h"
 #include "window/app_icon.h"
 #include "window/reminder_window.h"
 #include "window_manager/system_window_manager.h"
@@ -84,6 +85,7 @@ int main(int argc, char *argv[])
     // The program ends only through its window's close or "Koniec": a message
     // box closed while the window is in the tray must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    window::redrawOnActivation(app);
 
     // All the program's own texts are Polish; Qt's built-in ones (the text
     // box's context menu, standard buttons) follow, whatever the locale.
