@@ -42,6 +42,18 @@ class GnomeNativeWaylandTest(TrayCycle, unittest.TestCase):
     options = {"platform": "wayland"}
     place_kept = False
 
+    def test_with_no_input_the_window_leaves_the_corner_for_the_place_the_shell_chose(self):
+        """The shell shows a new window in the work area's corner and moves
+        it to the place it chose with the first frame the window draws after
+        taking the keyboard: one that drew none stayed in the corner and
+        jumped away from under the pointer at the first click."""
+        with self.session() as desktop:
+            desktop.start_program()
+            window = desktop.wait_main_window()
+            desktop.activate(window)
+            desktop.wait_at_rest(window)
+            self.assertNotEqual(desktop.frame_geometry(window)[:2], desktop.work_area_corner())
+
 
 class GnomeWithoutTrayTest(unittest.TestCase):
     """No AppIndicator extension: no tray at all."""

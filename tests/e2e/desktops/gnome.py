@@ -403,10 +403,37 @@ class GnomeShell(BaseDesktop, TrayShell):
         self._probe("Click", "(dduuu)", float(x), float(y), button, repeat, DOUBLE_CLICK_DELAY_MS)
         self._last_click[button] = time.monotonic()
 
+    def wait_at_rest(self, window, timeout=RESPONSE_TIMEOUT):
+        """Waits until the window stands where the shell keeps it: on
+        Wayland the shell moves a window it has just shown and given the
+        keyboard with the next frame the program draws (see the probe's
+        FrameWatch)."""
+        wait_until(lambda: self._current(window).atRest, timeout,
+                   "the window to come to its place: a frame drawn since it took the keyboard")
+
+    def work_area_corner(self):
+        """The top left corner of the screen below the top bar."""
+        x, y, _, height = self._probe("TopBar")[0]
+        return x, y + height
+
+    def _input_origin(self, window):
+        """Where the window's client area starts, once the window is at rest."""
+        self.wait_at_rest(window)
+        return self.client_origin(window)
+
+    def _assert_not_moved(self, window, origin):
+        """Fails when the window moved while a click on it was on its way:
+        the click may have landed on whatever lay there."""
+        shown = [candidate for candidate in self.windows() if candidate.id == window.id]
+        if shown and self.client_origin(shown[0]) != origin:
+            raise AssertionError(f"the window moved from {origin} to {self.client_origin(shown[0])} "
+                                 "as it was clicked")
+
     def click(self, window, x, y, button=1, repeat=1):
         """Clicks a point of the window's client area."""
-        left, top = self.client_origin(window)
+        left, top = self._input_origin(window)
         self.click_at(left + x, top + y, button, repeat)
+        self._assert_not_moved(window, (left, top))
 
     def click_control(self, window, name, button=1):
         left, top, width, height = CONTROLS[name]
@@ -424,7 +451,7 @@ class GnomeShell(BaseDesktop, TrayShell):
         two buttons lie further apart than a double click's distance, so
         the two clicks stay single clicks however close in time."""
         self.activate(window)
-        left, top = self.client_origin(window)
+        left, top = self._input_origin(window)
         for name in ("restartButton", "hideButton"):
             x, y, width, height = CONTROLS[name]
             self._click_now(left + x + width // 2, top + y + height // 2)

@@ -53,11 +53,73 @@ function enumName(enumeration, value) {
     return Object.keys(enumeration).find(key => enumeration[key] === value) ?? String(value);
 }
 
+// Whether each window stands where the shell will keep it. A shell that
+// places a new Wayland window as it gives it the keyboard moves it
+// there only with the first frame that the program draws after that; a click
+// sent before lands where the window is about to leave. The window's very
+// first move, into the work area, comes with the frame that first shows it,
+// which may reach the shell just after the keyboard did: that frame answers
+// nothing and does not count.
+class FrameWatch {
+    constructor() {
+        this._events = 0;
+        this._windows = new Map();
+        this._createdId = global.display.connect('window-created', (display, window) => this._watch(window));
+    }
+
+    destroy() {
+        global.display.disconnect(this._createdId);
+    }
+
+    _watch(window) {
+        const state = { focusedAt: 0, lastFrameAt: 0, moved: false, framesSinceFocus: 0 };
+        this._windows.set(window, state);
+        window.connect('focus', () => {
+            state.focusedAt = ++this._events;
+            state.framesSinceFocus = 0;
+        });
+        // The shell tells a frame before the move that it brings.
+        window.connect('position-changed', () => {
+            if (!state.moved && state.focusedAt && state.lastFrameAt > state.focusedAt)
+                state.framesSinceFocus--;
+            state.moved = true;
+        });
+        window.connect('unmanaged', () => this._windows.delete(window));
+        // The shell makes the window's actor as it takes the window in, at
+        // the latest in its next turn.
+        const watchFrames = () => {
+            const actor = window.get_compositor_private();
+            if (!actor)
+                return this._windows.has(window);
+            actor.connect('damaged', () => {
+                state.lastFrameAt = ++this._events;
+                if (state.focusedAt)
+                    state.framesSinceFocus++;
+            });
+            return false;
+        };
+        if (watchFrames())
+            GLib.idle_add(GLib.PRIORITY_DEFAULT, watchFrames);
+    }
+
+    // An X11 window goes where the shell puts it at once.
+    atRest(window) {
+        const state = this._windows.get(window);
+        return window.get_client_type() !== Meta.WindowClientType.WAYLAND ||
+            !state || !state.focusedAt || state.framesSinceFocus > 0;
+    }
+}
+
 class Probe {
     constructor() {
         const seat = Clutter.get_default_backend().get_default_seat();
         this._pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
         this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        this._frames = new FrameWatch();
+    }
+
+    destroy() {
+        this._frames.destroy();
     }
 
     Ready() {
@@ -83,6 +145,7 @@ class Probe {
                 skipTaskbar: window.is_skip_taskbar(),
                 transientFor: window.get_transient_for()?.get_id() ?? null,
                 stackLevel: stacked.indexOf(window),
+                atRest: this._frames.atRest(window),
             };
         }));
     }
@@ -167,6 +230,7 @@ class ProbeExtension extends ExtensionBase {
             Main.layoutManager.disconnect(this._startupId);
         Gio.bus_unown_name(this._nameId);
         this._exported.unexport();
+        this._probe.destroy();
         this._probe = null;
     }
 }
