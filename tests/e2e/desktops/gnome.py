@@ -312,10 +312,15 @@ class GnomeShell(BaseDesktop, TrayShell):
         return region
 
     def _bar_region(self):
-        """The right third of the top bar, where tray icons go; the clock
-        in the middle changes by itself."""
+        """The part of the top bar where tray icons go: its right third, up
+        to the shell's own status icons. The clock in the middle changes by
+        itself, and so do the shell's status icons: GNOME Shell 50 shows
+        among them that notifications are silenced, which in one run came
+        after the picture of the empty bar was taken."""
         x, y, width, height = self._probe("TopBar")[0]
-        return x + width * 2 // 3, y, width - width * 2 // 3, height
+        status_x = self._probe("QuickSettings")[0][0]
+        left = x + width * 2 // 3
+        return left, y, status_x - left, height
 
     def _bar_picture(self):
         return self.capture_area(self._bar_region())

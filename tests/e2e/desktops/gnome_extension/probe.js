@@ -17,6 +17,7 @@ const INTERFACE = `
     <method name="Windows"><arg type="s" direction="out"/></method>
     <method name="TrayIcons"><arg type="s" direction="out"/></method>
     <method name="TopBar"><arg type="ai" direction="out"/></method>
+    <method name="QuickSettings"><arg type="ai" direction="out"/></method>
     <method name="OpenMenu"><arg type="s" direction="out"/></method>
     <method name="Click">
       <arg type="d" name="x" direction="in"/>
@@ -159,6 +160,10 @@ class Probe {
 
     TopBar() {
         return rectOf(Main.panel);
+    }
+
+    QuickSettings() {
+        return rectOf(Main.panel.statusArea.quickSettings);
     }
 
     OpenMenu() {
