@@ -256,7 +256,11 @@ class GnomeShell(BaseDesktop, TrayShell):
 
     def client_origin(self, window):
         """The top-left corner of the window's client area on the screen."""
-        window = self._current(window)
+        return self._origin_as_shown(self._current(window))
+
+    @staticmethod
+    def _origin_as_shown(window):
+        """client_origin of the window as the shell last told it."""
         x, y, width, height = window.clientRect
         if window.client == "X11" or (width, height) == CLIENT_SIZE:
             return x, y
@@ -429,10 +433,10 @@ class GnomeShell(BaseDesktop, TrayShell):
     def _assert_not_moved(self, window, origin):
         """Fails when the window moved while a click on it was on its way:
         the click may have landed on whatever lay there."""
-        shown = [candidate for candidate in self.windows() if candidate.id == window.id]
-        if shown and self.client_origin(shown[0]) != origin:
-            raise AssertionError(f"the window moved from {origin} to {self.client_origin(shown[0])} "
-                                 "as it was clicked")
+        for shown in self.windows():
+            if shown.id == window.id and self._origin_as_shown(shown) != origin:
+                raise AssertionError(f"the window moved from {origin} to {self._origin_as_shown(shown)} "
+                                     "as it was clicked")
 
     def click(self, window, x, y, button=1, repeat=1):
         """Clicks a point of the window's client area."""
